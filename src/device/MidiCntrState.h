@@ -1,0 +1,202 @@
+#pragma once
+
+#include "HubListeners.h"
+#include "MIDI_OUT_Control.h"
+#include "UpdateCodes.h"
+#include "UpdateQueue.h"
+#include "data/ParDes.h"
+#include "data/QorProgBank.h"
+
+#include <juce_events/juce_events.h>
+#include <vector>
+
+namespace korvane
+{
+    /** The device-state hub: the one object through which every part of the
+        editor reads and changes the synthesizer's state and talks MIDI. It
+        holds the current program and the banks, the parameter tables, the
+        settings, the routing state, the MIDI port handlers and the queue of
+        messages for the host, and it tells the editor what changed through
+        update codes. One per plug-in instance, owned by the processor. */
+    class MidiCntrState : public juce::ChangeListener, public juce::ChangeBroadcaster
+    {
+    public:
+        explicit MidiCntrState (MidiPortBackend& portBackend = systemMidiBackend());
+        ~MidiCntrState() override;
+
+        //==============================================================================
+        // Listeners (lists guarded by lock; called last added first)
+        void addListener (MidiCntrStateListener* listener);
+        void removeListener (MidiCntrStateListener* listener);
+        void addStateListener (stateListener* listener);
+        void removeStateListener (stateListener* listener);
+        void addCableListener (CableListener* listener);
+        void removeCableListener (CableListener* listener);
+
+        //==============================================================================
+        // Update codes
+        void Internal_UpdInt (uint32_t code);
+        void Internal_NoteOn (int channel, int note, int velocity);
+        void Internal_NoteOff (int channel, int note);
+        void Internal_ControlChange (int channel, int controller, int value);
+        void Internal_ProgramChange (int channel, int program);
+        void Internal_Pitch (int channel, int value);
+        void Update_GUI (uint32_t code, bool async);
+        void KeyPlayCommand (int command, int argument);
+        /** Moves every waiting code into out, in order (message thread). */
+        void takeUpdates (std::vector<uint32_t>& out);
+
+        //==============================================================================
+        // The current program (lock-free byte access; any thread)
+        int Program_Param_Get (int index) const noexcept;
+        void Program_Param_Set (int index, int value) noexcept;
+
+        void Prepare_To_Play();
+        void Release_Resources();
+        void SEND_HOST_DISPLAY();
+        void getPOLL();
+        void startSCAN() {}
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+        /** Stores a sample rate and derives the per-rate index. */
+        void setSampleRate (double newRate);
+        static int sampleRateIndexFor (int rate);
+
+        //==============================================================================
+        // Parameter tables
+        void SetAutoParam();
+        /** NRPN number of an index 0..399, or -1. */
+        int nrpnOfIndex (int index) const noexcept;
+        int FromNRPNtoINDEX (int nrpn) const noexcept;
+        /** Maximum of an index 0..399 (0 outside). */
+        int maximumOf (int index) const noexcept;
+
+        //==============================================================================
+        // Parameter messages
+        void Send_PARAM (int nrpn, int value, int delayMs, double sampleRate);
+        void SEND_NRPN (int nrpn, int value, bool toOut, bool toHost);
+        void HOST_PARAMETER_CHANGE (int index, int value);
+        void HOST_SEND_PARAM (int index, int value);
+        void SEND_NRPN_MAIN (int nrpn, int value);
+        void SEND_BNPR (int channel, int bank, int program, bool toOut, bool toHost);
+        void PROGRAM_MESSAGE (int bank, int program, bool notify, bool toOut, bool toHost, bool requestDump);
+        void Send_CC_Message (int channel, int controller, int value, bool toOut, bool toHost);
+        void Send_PC_Message (int channel, int program, bool toOut, bool toHost);
+        void Send_NoteOn_Message (int channel, int note, int velocity, bool toOut, bool toHost);
+        void Send_NoteOff_Message (int channel, int note, bool toOut, bool toHost);
+        void Send_PchBn_Message (int channel, int value, bool toOut, bool toHost);
+        void Send_ChannelPressure_Message (int channel, int value, bool toOut, bool toHost);
+        void Send_AfterTouch_Message (int channel, int note, int value, bool toOut, bool toHost);
+        void MIDI_MESS_rec (uint32_t code);
+        void MIDI_MESS_dis (uint32_t code);
+        /** Forgets the running NRPN state, so the next send is in full form. */
+        void forgetRunningNrpn();
+
+        /** Dump requests: 5 one program, 6 the edit buffer, 14 the globals. */
+        void Dump_Request (int kind, int bank, int program);
+
+        /** A parameter value received from the synthesizer, waiting for the processor. */
+        struct ReceivedParam
+        {
+            int index;
+            int value;
+        };
+        /** Takes the values received since the last call, in arrival order (message thread). */
+        std::vector<ReceivedParam> takePendingParamChanges();
+
+        //==============================================================================
+        // Messages for the host (hostOutQueue, under lock)
+        void SendH_ContCntr (int channel, int controller, int value);
+        void SendH_NoteOn (int channel, int note, int velocity);
+        void SendH_NoteOff (int channel, int note);
+        void SendH_NRPN (int channel, int nrpnMsb, int nrpnLsb, int dataMsb, int dataLsb);
+        void SendH_ProgChng (int channel, int program);
+        void SendH_PitchBend (int channel, int value);
+        void SendH_ChannelPressure (int channel, int value);
+        void SendH_AfterTouch (int channel, int note, int value);
+        /** Milliseconds since this hub was made: the stamps of hostOutQueue. */
+        int hostQueueNowMs() const noexcept;
+
+        //==============================================================================
+        // Start-up and shut-down steps (settings and working data)
+        void ReadWriteIni (int mode);
+        void INI_Defaults();
+        juce::MemoryBlock LoadAllData();
+        void SaveAllData();
+        void ActivatePorts();
+
+        //==============================================================================
+        juce::CriticalSection lock; // the hub lock (re-entrant)
+
+        juce::Array<CableListener*> cableListeners;          // under lock
+        juce::Array<stateListener*> stateListeners;          // under lock
+        juce::Array<MidiCntrStateListener*> hubListeners;    // under lock
+        juce::MemoryBlock globals { 100, true };             // message thread
+        ParDes parDes;
+        std::unique_ptr<MIDI_OUT_Control> midiOut;
+
+        std::atomic<double> sampleRate { 44100.0 };
+        std::atomic<int> blockSize { 0 };
+        bool editorBuilt = false;
+        int syncMode = 0;
+        juce::Array<int> syncValues;
+        std::atomic<int> sampleRateIndex { 0 };
+        bool aboutShown = false;
+        bool settingsDefaulted = false;
+        int hostIsLogic = 0;
+        std::atomic<bool> clockOn { false };
+        std::atomic<int> midiChannel { 1 };
+        int hostChannel = 0xFFFF;
+        std::atomic<bool> thruInToHost { false }, thruHostMonitor { false }, thruHostToOut { false },
+            thruKbcToHost { false };
+        juce::uint8 lastBankSelectCc = 99;
+        bool progressShown = false;
+        bool bulkReceiving = false;
+        int bulkMode = 0, bulkProgram = 0, bulkBank = 0;
+        bool bankTransmitRunning = false;
+        std::atomic<int> currentHostProgram { 0 };
+        int keyOctave = 2;
+        int keyVelocity = 100;
+        bool sendOnBankClick = false;
+        juce::StringArray settings; // message thread
+
+        juce::Array<juce::int16> paramMin, paramMax;
+        juce::Array<juce::uint16> paramTextKind, paramNrpn;
+        juce::Array<juce::uint8> nrpnToIndex;
+
+        int currentBank = 0, currentProgram = 0;
+        int layerOffset = 0;
+        int lastTxNrpn = -1, lastTxMsb = 0, lastTxLsb = 0; // under lock
+
+        // NRPN reception (message thread)
+        juce::uint8 rxNrpnLsb = 0, rxNrpnMsb = 0, rxDataLsb = 0, rxDataMsb = 0;
+        juce::int16 rxLastNrpn = 0;
+        juce::uint16 rxLastValue = 0;
+
+        float guiScale = 1.0f;
+
+        Bank_Program* bankA = nullptr;
+        Bank_Program* bankB = nullptr;
+        juce::OwnedArray<Bank_Program> banks;
+        std::unique_ptr<Bank_Program> programBank;
+
+        bool scanActive = false;
+        bool globalsAnswered = false;
+        int scanInPort = 0, scanOutPort = 0;
+
+        juce::MidiBuffer hostOutQueue; // under lock
+
+    private:
+        void queueForHost (const juce::MidiMessage* messages, int numMessages);
+        void completeNrpn (juce::uint8 dataLsb);
+        void handleReceivedCode (uint32_t code, bool forwardToHost);
+
+        MidiPortBackend& backend;
+        UpdateQueue updateQueue;                  // under lock
+        juce::CriticalSection pendingLock;
+        juce::Array<ReceivedParam> pendingParamChanges; // under pendingLock
+        const juce::uint32 startMs = juce::Time::getMillisecondCounter();
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiCntrState)
+    };
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace korvane
+{
+    class TonexaAudioProcessor;
+
+    /** The editor window. Until the panels exist it shows every host
+        parameter in JUCE's generic editor, at the size the processor chose. */
+    class TonexaAudioProcessorEditor final : public juce::AudioProcessorEditor
+    {
+    public:
+        explicit TonexaAudioProcessorEditor (TonexaAudioProcessor& processor);
+        ~TonexaAudioProcessorEditor() override;
+
+        void resized() override;
+
+    private:
+        TonexaAudioProcessor& owner;
+        juce::GenericAudioProcessorEditor parameterView;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonexaAudioProcessorEditor)
+    };
+}

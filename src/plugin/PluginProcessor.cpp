@@ -1,0 +1,197 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+#include "data/ParamTable.h"
+
+namespace korvane
+{
+    namespace
+    {
+        // A host without a display (a build step, a headless test) still
+        // constructs the plug-in: JUCE's primary display is then null.
+        void chooseEditorSize (int& width, int& height)
+        {
+            width = 975;
+            height = 571;
+
+            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                if (display->userArea.getWidth() >= 1148)
+                {
+                    width = 1148;
+                    height = 672;
+                }
+        }
+    }
+
+    juce::AudioProcessor::BusesProperties TonexaAudioProcessor::busesOfThisBuild()
+    {
+        // The instrument has stereo out and no input; the MIDI effect passes
+        // audio through (stereo, or mono where the host asks for it).
+        auto buses = BusesProperties();
+        if (isMidiEffectBuild)
+            buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), true);
+        return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+    }
+
+    TonexaAudioProcessor::TonexaAudioProcessor (MidiPortBackend& portBackend)
+        : juce::AudioProcessor (busesOfThisBuild()), cntrState (portBackend)
+    {
+        for (int i = 0; i < ParamTable::numHostParameters; ++i)
+            addParameter (new HostParameter (cntrState, i));
+
+        parameterMap = std::make_unique<HostParameterMap> (cntrState, *this);
+
+        cntrState.addCableListener (this);
+        cntrState.addChangeListener (this);
+
+        chooseEditorSize (editorWidth, editorHeight);
+        lastPosInfo.resetToDefault();
+        setLatencySamples (0);
+    }
+
+    TonexaAudioProcessor::~TonexaAudioProcessor()
+    {
+        stopTimer();
+        for (int i = 0; i < ParamTable::numHostParameters; ++i)
+            Stop_Gesture (i);
+
+        cntrState.removeChangeListener (this);
+        cntrState.removeCableListener (this);
+    }
+
+    bool TonexaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+    {
+        const auto out = layouts.getMainOutputChannelSet();
+        if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+            return false;
+
+        if (! isMidiEffectBuild)
+            return layouts.getMainInputChannelSet().isDisabled();
+
+        return layouts.getMainInputChannelSet() == out;
+    }
+
+    //==============================================================================
+    void TonexaAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+    {
+        cntrState.setSampleRate (sampleRate);
+        cntrState.blockSize = samplesPerBlock;
+        setLatencySamples (0);
+        cntrState.Prepare_To_Play();
+    }
+
+    void TonexaAudioProcessor::releaseResources() { cntrState.Release_Resources(); }
+
+    void TonexaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        const int numSamples = buffer.getNumSamples();
+
+        if (! isMidiEffectBuild)
+        {
+            const int rate = (int) getSampleRate();
+            if ((int) cntrState.sampleRate.load() != rate)
+                cntrState.setSampleRate (rate);
+
+            cntrState.blockSize = numSamples;
+        }
+
+        // MIDI routing and the clock join here with the device link; until
+        // then the host's messages are consumed and nothing goes back.
+        midi.clear();
+
+        for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+            buffer.clear (channel, 0, numSamples);
+
+        if (! isMidiEffectBuild)
+            copyPlayHeadPosition();
+    }
+
+    void TonexaAudioProcessor::copyPlayHeadPosition()
+    {
+        if (auto* host = getPlayHead())
+        {
+            if (auto position = host->getPosition())
+            {
+                lastPosInfo.resetToDefault();
+                if (auto bpm = position->getBpm())
+                    lastPosInfo.bpm = *bpm;
+                if (auto signature = position->getTimeSignature())
+                {
+                    lastPosInfo.timeSigNumerator = signature->numerator;
+                    lastPosInfo.timeSigDenominator = signature->denominator;
+                }
+                if (auto samples = position->getTimeInSamples())
+                    lastPosInfo.timeInSamples = *samples;
+                if (auto seconds = position->getTimeInSeconds())
+                    lastPosInfo.timeInSeconds = *seconds;
+                if (auto ppq = position->getPpqPosition())
+                    lastPosInfo.ppqPosition = *ppq;
+                if (auto barStart = position->getPpqPositionOfLastBarStart())
+                    lastPosInfo.ppqPositionOfLastBarStart = *barStart;
+                if (auto loop = position->getLoopPoints())
+                {
+                    lastPosInfo.ppqLoopStart = loop->ppqStart;
+                    lastPosInfo.ppqLoopEnd = loop->ppqEnd;
+                }
+                lastPosInfo.isPlaying = position->getIsPlaying();
+                lastPosInfo.isRecording = position->getIsRecording();
+                lastPosInfo.isLooping = position->getIsLooping();
+                return;
+            }
+        }
+
+        lastPosInfo.resetToDefault();
+    }
+
+    //==============================================================================
+    juce::AudioProcessorEditor* TonexaAudioProcessor::createEditor() { return new TonexaAudioProcessorEditor (*this); }
+
+    //==============================================================================
+    int TonexaAudioProcessor::getCurrentProgram() { return cntrState.currentHostProgram; }
+
+    void TonexaAudioProcessor::setCurrentProgram (int index)
+    {
+        if (! juce::isPositiveAndBelow (index, programsPerBank))
+            return;
+
+        cntrState.currentHostProgram = index;
+        cntrState.SEND_HOST_DISPLAY();
+    }
+
+    const juce::String TonexaAudioProcessor::getProgramName (int index)
+    {
+        return cntrState.programBank->get_ProgramName (index);
+    }
+
+    void TonexaAudioProcessor::changeProgramName (int index, const juce::String& newName)
+    {
+        if (! juce::isPositiveAndBelow (index, programsPerBank))
+            return;
+
+        cntrState.programBank->set_ProgramName (index, newName);
+        cntrState.currentHostProgram = index;
+        cntrState.SEND_HOST_DISPLAY();
+    }
+
+    //==============================================================================
+    void TonexaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+    {
+        // The song state grows into the bank blob with the bank data; for now
+        // it carries the program being edited.
+        destData = cntrState.programBank->CollectPatch();
+    }
+
+    void TonexaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes != recordSize)
+            return;
+
+        cntrState.programBank->Patch_Set (ByteArray (static_cast<const unsigned char*> (data), sizeInBytes));
+        cntrState.Internal_UpdInt (UpdateCode::wholeProgram);
+    }
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new korvane::TonexaAudioProcessor();
+}

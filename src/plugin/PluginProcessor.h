@@ -1,0 +1,79 @@
+#pragma once
+
+#include "PluginIdentity.h"
+#include "PluginProcessor_Param.h"
+#include "device/MidiCntrState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace korvane
+{
+    /** The object the host creates per plug-in instance. It owns the hub,
+        adapts the host's processor interface to it (400 parameters, 128
+        programs, the audio/MIDI callback) and keeps the host's change gestures.
+        It makes no sound. */
+    class TonexaAudioProcessor : public juce::AudioProcessor,
+                                 public CableListener,
+                                 private juce::Timer,
+                                 public juce::ChangeListener,
+                                 public juce::ChangeBroadcaster
+    {
+    public:
+        explicit TonexaAudioProcessor (MidiPortBackend& portBackend = systemMidiBackend());
+        ~TonexaAudioProcessor() override;
+
+        //==============================================================================
+        const juce::String getName() const override { return processorName; }
+        bool acceptsMidi() const override { return true; }
+        bool producesMidi() const override { return true; }
+        bool isMidiEffect() const override { return false; }
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+        void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+        void releaseResources() override;
+        void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+        using juce::AudioProcessor::processBlock;
+
+        juce::AudioProcessorEditor* createEditor() override;
+        bool hasEditor() const override { return true; }
+
+        int getNumPrograms() override { return programsPerBank; }
+        int getCurrentProgram() override;
+        void setCurrentProgram (int index) override;
+        const juce::String getProgramName (int index) override;
+        void changeProgramName (int index, const juce::String& newName) override;
+
+        void getStateInformation (juce::MemoryBlock& destData) override;
+        void setStateInformation (const void* data, int sizeInBytes) override;
+
+        //==============================================================================
+        /** Every edit of an editor control, and every value from the synthesizer. */
+        void CHANGE_PARAMETER (int index, int value, bool endGesture, bool sendNrpn, bool notifyGui) override;
+        void Start_Gesture (int index);
+        void Stop_Gesture (int index);
+        void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+        /** Channel names as the host lists them: channel 0 is "1". */
+        static juce::String channelName (int channel) { return juce::String (channel + 1); }
+
+        MidiCntrState& hub() noexcept { return cntrState; }
+        HostParameterMap& hostParameters() noexcept { return *parameterMap; }
+        bool isGestureOpen (int index) const;
+
+        juce::AudioPlayHead::CurrentPositionInfo lastPosInfo;
+        int editorWidth = 975, editorHeight = 571;
+
+    private:
+        static BusesProperties busesOfThisBuild();
+        void timerCallback() override;
+        void copyPlayHeadPosition();
+
+        MidiCntrState cntrState;
+        juce::MemoryBlock gestureOpen { 1000, true }; // message thread
+        juce::Array<juce::uint16> pendingGestureEnds; // message thread
+        std::unique_ptr<HostParameterMap> parameterMap;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonexaAudioProcessor)
+    };
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <string>
+
+// The two plug-ins this project builds, with what a host must see of each.
+// The bundle folders come from the build (CMake compile definitions).
+
+namespace korvane::hosttest
+{
+    struct BuiltPlugin
+    {
+        const char* target;     // product and bundle name
+        const char* pluginName; // the name hosts list
+        const char* lv2Uri;
+        bool isInstrument;
+        const char* vst3Bundle; // .../<target>.vst3
+        const char* lv2Bundle;  // .../<target>.lv2
+    };
+
+    inline constexpr const char* manufacturer = "Quillstone";
+
+    inline const std::array<BuiltPlugin, 2>& builtPlugins()
+    {
+        static const std::array<BuiltPlugin, 2> plugins { {
+            { "Korvane8Tonexa", "Korvane 8 Tonexa", "https://quillstone.example/plugins/Korvane8Tonexa", true,
+              KORVANE_BUNDLE_KORVANE8TONEXA_VST3, KORVANE_BUNDLE_KORVANE8TONEXA_LV2 },
+            { "Korvane8TonexaControl", "Korvane 8 Tonexa Control",
+              "https://quillstone.example/plugins/Korvane8TonexaControl", false,
+              KORVANE_BUNDLE_KORVANE8TONEXACONTROL_VST3, KORVANE_BUNDLE_KORVANE8TONEXACONTROL_LV2 },
+        } };
+        return plugins;
+    }
+
+    inline void PrintTo (const BuiltPlugin& plugin, std::ostream* os) { *os << plugin.target; }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+namespace korvane::hosttest
+{
+    /** A throw-away home folder for the whole test process, so that neither
+        the hosts nor the plug-ins they load touch the user's own. It also
+        holds ~/.lv2 with links to the built bundles: JUCE's LV2 hosting
+        searches there and ignores LV2_PATH. Create it before anything reads
+        HOME (JUCE caches nothing about it, but a plug-in may). */
+    class TemporaryHome final
+    {
+    public:
+        TemporaryHome();
+        ~TemporaryHome();
+
+        TemporaryHome (const TemporaryHome&) = delete;
+        TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+        const std::filesystem::path& path() const noexcept { return home; }
+
+    private:
+        std::filesystem::path home;
+    };
+}
