@@ -1,5 +1,8 @@
 #include "plugin/PluginProcessor.h"
 #include "support/HubTestSupport.h"
+#include "support/MessagePump.h"
+
+#include <set>
 
 using namespace korvane;
 using namespace korvane::test;
@@ -28,8 +31,6 @@ namespace
         TonexaAudioProcessor processor { rig.backend };
         HostSide host;
     };
-
-    void pumpMessages (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 }
 
 TEST (ProcessorIdentity, FixedAnswers)
