@@ -1,3 +1,5 @@
+#include "support/ScopedTemporaryHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -5,6 +7,9 @@
 // change messages; tests pump the loop where an asynchronous update must arrive.
 int main (int argc, char** argv)
 {
+    // Every hub reads and writes its settings and working data in the home
+    // folder: each test process gets an empty one of its own.
+    korvane::test::ScopedTemporaryHome processHome;
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();
