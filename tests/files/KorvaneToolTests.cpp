@@ -2,7 +2,9 @@
 
 #ifdef KORVANE_TOOL_PATH
 
-#include "data/ProgramDumpFixtures.h"
+#include "FileFixtures.h"
+
+#include <files/FileManFunctions.h>
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -14,43 +16,10 @@ namespace korvane
 {
     namespace
     {
+        using fixtures::editDumpByHand;
         using fixtures::operator+;
-
-        constexpr int transmitted = 384;
-
-        /** Packs by the dump layout, independently of Qor_Program: seven record
-            bytes behind one byte of their top bits, 384 bytes in all. */
-        ByteArray packByHand (const ByteArray& record, const ByteArray& header)
-        {
-            ByteArray dump (header);
-
-            for (int start = 0; start < transmitted; start += 7)
-            {
-                const int length = juce::jmin (7, transmitted - start);
-                int topBits = 0;
-
-                for (int n = 0; n < length; ++n)
-                    topBits |= (record[start + n] >> 7) << n;
-
-                dump.add ((unsigned char) topBits);
-
-                for (int n = 0; n < length; ++n)
-                    dump.add ((unsigned char) (record[start + n] & 0x7F));
-            }
-
-            dump.add (0xF7);
-            return dump;
-        }
-
-        ByteArray programDumpByHand (const ByteArray& record, int bank, int program)
-        {
-            return packByHand (record, {0xF0, 0x01, 0x23, 0x02, (unsigned char) bank, (unsigned char) program});
-        }
-
-        ByteArray editDumpByHand (const ByteArray& record)
-        {
-            return packByHand (record, {0xF0, 0x01, 0x23, 0x03});
-        }
+        using fixtures::programDumpByHand;
+        using fixtures::withUntransmittedZeroed;
 
         /** Bytes that differ from index to index, with bit 7 set all over (the
             last packed group's bytes 378..383 included) and bytes 384..399 not 0,
@@ -124,14 +93,6 @@ namespace korvane
             }
 
             return values;
-        }
-
-        ByteArray withUntransmittedZeroed (ByteArray record)
-        {
-            for (int i = transmitted; i < recordSize; ++i)
-                record.set (i, 0);
-
-            return record;
         }
 
         class KorvaneToolTest : public ::testing::Test
@@ -439,12 +400,308 @@ namespace korvane
                 EXPECT_TRUE (result.err.isEmpty());
                 EXPECT_TRUE (result.out.contains ("korvane-tool show FILE")) << result.out;
                 EXPECT_TRUE (result.out.contains ("korvane-tool convert --to record|edit|program")) << result.out;
+                EXPECT_TRUE (result.out.contains ("korvane-tool list FILE")) << result.out;
+                EXPECT_TRUE (result.out.contains ("korvane-tool extract [--to record|edit|program]")) << result.out;
             }
 
             const auto one = run ({"help", "convert"});
             EXPECT_EQ (one.exitCode, 0);
             EXPECT_TRUE (one.out.startsWith ("usage: korvane-tool convert")) << one.out;
             EXPECT_FALSE (one.out.contains ("show FILE"));
+        }
+
+        //==============================================================================
+        // Banks, libraries and all-data files
+
+        /** A varied record with a name and a category. */
+        ByteArray namedRecord (int seed, const char* name, int category)
+        {
+            auto record = fixtures::variedRecord (seed);
+            const auto padded = juce::String (name).paddedRight (' ', 16);
+
+            for (int i = 0; i < 16; ++i)
+                record.set (184 + i, (unsigned char) padded[i]);
+
+            record.set (117, (unsigned char) category);
+            return record;
+        }
+
+        /** count records named "Prog 0", "Prog 1", ... in category number % 26. */
+        std::vector<ByteArray> numberedRecords (int count, int seed = 0)
+        {
+            std::vector<ByteArray> records;
+
+            for (int i = 0; i < count; ++i)
+                records.push_back (namedRecord (seed + i, ("Prog " + juce::String (i)).toRawUTF8(), i % 26));
+
+            return records;
+        }
+
+        ByteArray bankByHand (const std::vector<ByteArray>& records, int bankByte)
+        {
+            ByteArray dumps;
+
+            for (size_t k = 0; k < records.size(); ++k)
+                dumps.addArray (programDumpByHand (records[k], bankByte, (int) k));
+
+            return dumps;
+        }
+
+        ByteArray libraryByHand (const std::vector<ByteArray>& records)
+        {
+            auto image = fixtures::textBytes ("Lumox  Libr >");
+
+            for (const auto& record : records)
+                image.addArray (record);
+
+            return image + fixtures::textBytes ("< Lumox  Libr");
+        }
+
+        ByteArray joined (const std::vector<ByteArray>& records, size_t first, size_t count)
+        {
+            ByteArray bytes;
+
+            for (size_t i = first; i < first + count; ++i)
+                bytes.addArray (records[i]);
+
+            return bytes;
+        }
+
+        TEST_F (KorvaneToolTest, ListPrintsNumberNameAndCategoryOfEveryKindOfFile)
+        {
+            const std::vector<ByteArray> three{namedRecord (1, "Bass One", 9), namedRecord (2, "Lead  Two", 5),
+                                               namedRecord (3, "Odd\tName\n", 99)};
+            const char* threeLines = "0\tBass One\t9\tBright Bass\n"
+                                     "1\tLead  Two\t5\tBright Lead\n"
+                                     "2\tOdd?Name?\t99\tno name\n";
+
+            const auto all = numberedRecords (256);
+            const auto unframedLibrary = fixtures::textBytes ("not a marker!") + three[0];
+
+            const struct
+            {
+                const char* name;
+                ByteArray bytes;
+                juce::String expected;
+            } cases[] = {
+                {"bank.syx", fixtures::textBytes ("junk") + bankByHand (three, 0) + fixtures::textBytes ("\n"),
+                 threeLines},
+                {"library.k_l", libraryByHand (three), threeLines},
+                {"library.bin", libraryByHand (three), threeLines},
+                {"no-marker.k_l", unframedLibrary, "0\tBass One\t9\tBright Bass\n"},
+                {"program.k_p", fixtures::textBytes ("hi ") + editDumpByHand (three[1]) + fixtures::textBytes ("\r\n"),
+                 "0\tLead  Two\t5\tBright Lead\n"},
+            };
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.name);
+                const auto result = run ({"list", put (c.name, c.bytes)});
+                ASSERT_EQ (result.exitCode, 0) << result.err;
+                EXPECT_EQ (result.out, c.expected);
+            }
+
+            const auto result = run (
+                {"list", put ("all.k08", fixtures::allDataImageByHand (joined (all, 0, 128), joined (all, 128, 128)))});
+            ASSERT_EQ (result.exitCode, 0) << result.err;
+            juce::StringArray lines;
+            lines.addLines (result.out.trimEnd());
+            ASSERT_EQ (lines.size(), 256);
+            EXPECT_EQ (lines[0], "0\tProg 0\t0\t- Not Assigned -");
+            EXPECT_EQ (lines[128], "128\tProg 128\t24\tPads");
+            EXPECT_EQ (lines[255], "255\tProg 255\t21\tPercussion");
+        }
+
+        TEST_F (KorvaneToolTest, ConvertRoundTripsBetweenBankLibraryAndAllData)
+        {
+            const auto records = numberedRecords (256);
+            const std::vector<ByteArray> bankB (records.begin() + 128, records.end());
+            std::vector<ByteArray> bankBFromDumps;
+
+            for (const auto& record : bankB)
+                bankBFromDumps.push_back (withUntransmittedZeroed (record));
+
+            put ("all.k08", fixtures::allDataImageByHand (joined (records, 0, 128), joined (records, 128, 128)));
+
+            const struct
+            {
+                const char* name;
+                juce::StringArray args;
+                const char* output;
+                ByteArray expected;
+            } steps[] = {
+                {"all data to library", {"--to", "library", "all.k08", "all.k_l"}, "all.k_l", libraryByHand (records)},
+                {"library to all data",
+                 {"--to", "data", "all.k_l", "again.k08"},
+                 "again.k08",
+                 fixtures::allDataImageByHand (joined (records, 0, 128), joined (records, 128, 128))},
+                {"bank B of all data to a bank",
+                 {"--to", "bank", "--bank", "1", "again.k08", "b.syx"},
+                 "b.syx",
+                 bankByHand (bankB, 1)},
+                {"bank to library", {"--to", "library", "b.syx", "b.k_l"}, "b.k_l", libraryByHand (bankBFromDumps)},
+                {"library back to a bank",
+                 {"--to=bank", "--bank=1", "b.k_l", "b2.k_b"},
+                 "b2.k_b",
+                 bankByHand (bankB, 1)},
+                {"bank byte 0 by default", {"--to", "bank", "b.k_l", "b0.k_b"}, "b0.k_b", bankByHand (bankB, 0)},
+            };
+
+            for (const auto& step : steps)
+            {
+                SCOPED_TRACE (step.name);
+                juce::StringArray args{"convert"};
+
+                for (const auto& arg : step.args)
+                    args.add (arg.containsChar ('.') && !arg.startsWith ("-") ? file (arg).getFullPathName() : arg);
+
+                const auto result = run (args);
+                ASSERT_EQ (result.exitCode, 0) << result.err;
+                EXPECT_TRUE (result.out.startsWith (file (step.output).getFullPathName() + ": ")) << result.out;
+                EXPECT_EQ (contents (step.output), step.expected);
+            }
+        }
+
+        TEST_F (KorvaneToolTest, ConvertFillsUnusedSlotsWithTheInitProgram)
+        {
+            const auto five = numberedRecords (5);
+            put ("five.syx", bankByHand (five, 0));
+
+            for (const char* target : {"bank", "data"})
+            {
+                SCOPED_TRACE (target);
+                const auto output = juce::String ("filled.") + (juce::String (target) == "bank" ? "syx" : "k08");
+                ASSERT_EQ (run ({"convert", "--to", target, file ("five.syx").getFullPathName(),
+                                 file (output).getFullPathName()})
+                               .exitCode,
+                           0);
+
+                const auto listed = run ({"list", file (output).getFullPathName()});
+                juce::StringArray lines;
+                lines.addLines (listed.out.trimEnd());
+                ASSERT_EQ (lines.size(), juce::String (target) == "bank" ? 128 : 256);
+                EXPECT_EQ (lines[4], "4\tProg 4\t4\tSoft Lead");
+                EXPECT_EQ (lines[5], "5\tUntitled\t0\t- Not Assigned -");
+                EXPECT_EQ (lines[lines.size() - 1],
+                           juce::String (lines.size() - 1) + "\tUntitled\t0\t- Not Assigned -");
+            }
+        }
+
+        TEST_F (KorvaneToolTest, ExtractWritesOneProgramOfABankLibraryOrAllData)
+        {
+            const auto records = numberedRecords (256, 40);
+            const std::vector<ByteArray> bank (records.begin(), records.begin() + 4);
+            put ("bank.syx", bankByHand (bank, 1));
+            put ("lib.k_l", libraryByHand (bank));
+            put ("all.k08", fixtures::allDataImageByHand (joined (records, 0, 128), joined (records, 128, 128)));
+
+            const struct
+            {
+                const char* name;
+                juce::StringArray args;
+                ByteArray expected;
+            } cases[] = {
+                {"edit-buffer dump by default", {"2", "bank.syx"}, editDumpByHand (bank[2])},
+                {"a dump keeps its place", {"--to", "program", "3", "bank.syx"}, programDumpByHand (bank[3], 1, 3)},
+                {"a new place",
+                 {"--to", "program", "--bank", "0", "--program", "9", "3", "bank.syx"},
+                 programDumpByHand (bank[3], 0, 9)},
+                {"a record keeps bytes 384..399", {"--to", "record", "1", "lib.k_l"}, bank[1]},
+                {"a library record goes to bank 0, program 0",
+                 {"--to", "program", "1", "lib.k_l"},
+                 programDumpByHand (bank[1], 0, 0)},
+                {"all data knows bank and slot",
+                 {"--to", "program", "130", "all.k08"},
+                 programDumpByHand (records[130], 1, 2)},
+                {"first of all data, edit-buffer dump", {"0", "all.k08"}, editDumpByHand (records[0])},
+            };
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.name);
+                juce::StringArray args{"extract"};
+
+                for (const auto& arg : c.args)
+                    args.add (arg.containsChar ('.') ? file (arg).getFullPathName() : arg);
+
+                args.add (file ("one.k_p").getFullPathName());
+                const auto result = run (args);
+                ASSERT_EQ (result.exitCode, 0) << result.err;
+                EXPECT_EQ (contents ("one.k_p"), c.expected);
+            }
+
+            // What extract writes by default is what the editor loads as a program file.
+            ScriptedFileChooser noDialogs;
+            FileManFunctions editorFiles (noDialogs);
+            ASSERT_TRUE (editorFiles.Load_Program_Single_File (file ("one.k_p")));
+            EXPECT_EQ (editorFiles.program->record, withUntransmittedZeroed (records[0]));
+        }
+
+        TEST_F (KorvaneToolTest, BadCollectionInputGivesOneLineAndItsExitStatus)
+        {
+            const auto three = numberedRecords (3);
+            const auto lib = put ("three.k_l", libraryByHand (three));
+            const auto bank129 = put ("129.syx", bankByHand (numberedRecords (129), 0));
+            const auto lib257 = put ("257.k_l", libraryByHand (numberedRecords (257)));
+            const auto image = fixtures::allDataImageByHand (joined (numberedRecords (128), 0, 128),
+                                                             joined (numberedRecords (128), 0, 128));
+            const auto out = file ("out.syx").getFullPathName();
+
+            const struct
+            {
+                const char* name;
+                juce::StringArray args;
+                int exitCode;
+                const char* message;
+            } cases[] = {
+                {"list of nothing", {"list"}, 1, "wrong number of arguments"},
+                {"list of a missing file", {"list", file ("none.k_b").getFullPathName()}, 3, "no such file"},
+                {"list of an empty file", {"list", put ("empty.k_b", {})}, 2, "no program found in 0 bytes"},
+                {"list of a truncated all-data file",
+                 {"list", put ("cut.k08", ByteArray (image.begin(), 102415))},
+                 2,
+                 "not an all-data file"},
+                {"list of an all-data file with a wrong start",
+                 {"list", put ("wrong.k08", ByteArray ({0x01}) + ByteArray (image.begin() + 1, image.size() - 1))},
+                 2,
+                 "not an all-data file"},
+                {"list of a library too short for a record",
+                 {"list", put ("short.k_l", libraryByHand ({}) + fixtures::repeated (0, 386))},
+                 2,
+                 "no program found in 412 bytes"},
+                {"extract past the end", {"extract", "3", lib, out}, 2, "there is no program 3"},
+                {"extract of a word", {"extract", "two", lib, out}, 1, "N must be a program number"},
+                {"extract to a library", {"extract", "--to", "library", "0", lib, out}, 1, "record, edit or program"},
+                {"extract with --bank for an edit dump", {"extract", "--bank", "1", "0", lib, out}, 1, "only apply"},
+                {"extract without OUT", {"extract", "0", lib}, 1, "wrong number of arguments"},
+                {"129 programs into a bank", {"convert", "--to", "bank", bank129, out}, 2, "a bank holds at most 128"},
+                {"257 programs into all data",
+                 {"convert", "--to", "data", lib257, out},
+                 2,
+                 "an all-data file holds at most 256"},
+                {"a program number for a bank",
+                 {"convert", "--to", "bank", "--program", "3", lib, out},
+                 1,
+                 "--program only applies"},
+                {"a bank number for a library",
+                 {"convert", "--to", "library", "--bank", "0", lib, out},
+                 1,
+                 "--bank only applies"},
+                {"bank 2", {"convert", "--to", "bank", "--bank", "2", lib, out}, 1, "--bank must be in 0..1"},
+            };
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (c.name);
+                const auto result = run (c.args);
+
+                EXPECT_EQ (result.exitCode, c.exitCode);
+                EXPECT_TRUE (result.out.isEmpty()) << result.out;
+                EXPECT_TRUE (result.err.startsWith ("korvane-tool: ")) << result.err;
+                EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+                EXPECT_EQ (result.err.indexOfChar ('\n'), result.err.length() - 1) << "one line: " << result.err;
+                EXPECT_FALSE (file ("out.syx").exists());
+            }
         }
     } // namespace
 } // namespace korvane

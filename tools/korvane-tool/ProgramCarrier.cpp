@@ -20,6 +20,7 @@ namespace korvane::tool
             {
                 carrier.bank = carrierBytes[bankByte];
                 carrier.number = carrierBytes[programByte];
+                carrier.hasPlace = true;
             }
 
             // Only the three carrier lengths ever reach here, so this cannot fail.

@@ -34,8 +34,10 @@ namespace korvane::tool
         juce::String describe() const { return describe (form, bank, number); }
 
         Form form = Form::record;
-        /** Bank and program number from a program dump's header, as stored there. */
+        /** Where the file placed the program (a program dump's header, or its
+            bank and slot in an all-data file), when hasPlace is set. */
         int bank = 0, number = 0;
+        bool hasPlace = false;
         Qor_Program program;
     };
 } // namespace korvane::tool

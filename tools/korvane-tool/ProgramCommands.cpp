@@ -1,6 +1,7 @@
 #include "ProgramCommands.h"
 
-#include "ProgramCarrier.h"
+#include "CollectionCommands.h"
+#include "ProgramCollection.h"
 #include "ToolError.h"
 #include "ToolFiles.h"
 
@@ -15,7 +16,7 @@ namespace korvane::tool
 
         std::vector<ProgramCarrier> readPrograms (const juce::File& file)
         {
-            return ProgramCarrier::findPrograms (ToolFiles::read (file), file.getFullPathName());
+            return ProgramCollection::read (file).programs;
         }
 
         void printProgram (ProgramCarrier& carrier, std::ostream& out)
@@ -54,45 +55,68 @@ namespace korvane::tool
 
         void convert (const ToolArguments& args, std::ostream& out)
         {
-            auto target = ProgramCarrier::Form::record;
-
             if (!args.hasOption ("--to"))
-                throw ToolError::usage ("convert needs --to record, --to edit or --to program");
+                throw ToolError::usage ("convert needs --to record, edit, program, bank, library or data");
 
-            if (!ProgramCarrier::parseForm (args.option ("--to"), target))
-                throw ToolError::usage ("--to must be record, edit or program (got '" + args.option ("--to") + "')");
+            const auto to = args.option ("--to");
 
-            if (target != ProgramCarrier::Form::programDump &&
-                (args.hasOption ("--bank") || args.hasOption ("--program")))
-                throw ToolError::usage ("--bank and --program only apply to --to program");
+            if (CollectionCommands::isCollectionTarget (to))
+            {
+                CollectionCommands::convertToCollection (args, out);
+                return;
+            }
 
-            // Options are checked before any file is touched.
-            const int bankOption = args.integerOption ("--bank", 0, numBanks - 1, 0);
-            const int programOption = args.integerOption ("--program", 0, programsPerBank - 1, 0);
+            auto form = ProgramCarrier::Form::record;
 
+            if (!ProgramCarrier::parseForm (to, form))
+                throw ToolError::usage ("--to must be record, edit, program, bank, library or data (got '" + to + "')");
+
+            const auto target = ProgramCommands::parseSingleTarget (args, ProgramCarrier::Form::record);
             const auto inputFile = ToolFiles::resolve (args.positional (0));
             auto programs = readPrograms (inputFile);
 
             if (programs.size() != 1)
                 throw ToolError::badData (inputFile.getFullPathName() + ": holds " +
                                           juce::String ((int) programs.size()) +
-                                          " programs; convert takes a file with one");
+                                          " programs; convert takes a file with one (see extract)");
 
-            auto& source = programs.front();
-
-            // A program dump keeps its place unless told otherwise.
-            const bool keepPlace = source.form == ProgramCarrier::Form::programDump;
-            const int bank = keepPlace && !args.hasOption ("--bank") ? source.bank : bankOption;
-            const int number = keepPlace && !args.hasOption ("--program") ? source.number : programOption;
-
-            const auto outputFile = ToolFiles::resolve (args.positional (1));
-            const auto bytes = source.encode (target, bank, number);
-            ToolFiles::write (outputFile, bytes);
-
-            out << outputFile.getFullPathName() << ": " << ProgramCarrier::describe (target, bank, number) << ", "
-                << bytes.size() << " bytes\n";
+            ProgramCommands::writeProgram (programs.front(), target, ToolFiles::resolve (args.positional (1)), out);
         }
     } // namespace
+
+    ProgramCommands::SingleTarget ProgramCommands::parseSingleTarget (const ToolArguments& args,
+                                                                      ProgramCarrier::Form defaultForm)
+    {
+        SingleTarget target;
+        target.form = defaultForm;
+
+        if (args.hasOption ("--to") && !ProgramCarrier::parseForm (args.option ("--to"), target.form))
+            throw ToolError::usage ("--to must be record, edit or program (got '" + args.option ("--to") + "')");
+
+        target.bankGiven = args.hasOption ("--bank");
+        target.programGiven = args.hasOption ("--program");
+
+        if (target.form != ProgramCarrier::Form::programDump && (target.bankGiven || target.programGiven))
+            throw ToolError::usage ("--bank and --program only apply to --to program");
+
+        target.bank = args.integerOption ("--bank", 0, numBanks - 1, 0);
+        target.program = args.integerOption ("--program", 0, programsPerBank - 1, 0);
+        return target;
+    }
+
+    void ProgramCommands::writeProgram (ProgramCarrier& source, const SingleTarget& target,
+                                        const juce::File& outputFile, std::ostream& out)
+    {
+        const bool keepPlace = source.hasPlace;
+        const int bank = keepPlace && !target.bankGiven ? source.bank : target.bank;
+        const int number = keepPlace && !target.programGiven ? source.number : target.program;
+
+        const auto bytes = source.encode (target.form, bank, number);
+        ToolFiles::write (outputFile, bytes);
+
+        out << outputFile.getFullPathName() << ": " << ProgramCarrier::describe (target.form, bank, number) << ", "
+            << bytes.size() << " bytes\n";
+    }
 
     std::vector<ToolCommand> ProgramCommands::create()
     {
@@ -106,11 +130,18 @@ namespace korvane::tool
              1,
              show},
             {"convert",
-             "--to record|edit|program [--bank B] [--program P] IN OUT",
-             "Writes the one program of IN to OUT as a 400-byte record, a 444-byte edit-buffer dump\n"
-             "or a 446-byte program dump. Bank is 0 or 1 and program 0..127; they default to the\n"
-             "place IN was dumped from when IN is a program dump, else to 0. Dumps carry record\n"
-             "bytes 0..383 only: bytes 384..399 of a record made from a dump are 0.",
+             "--to record|edit|program|bank|library|data [--bank B] [--program P] IN OUT",
+             "Writes the programs of IN to OUT in another format.\n"
+             "record, edit and program: IN's one program as a 400-byte record, a 444-byte edit-buffer\n"
+             "dump or a 446-byte program dump. Bank is 0 or 1 and program 0..127; they default to the\n"
+             "place IN gave the program (a program dump's header, an all-data file's bank and slot),\n"
+             "else to 0.\n"
+             "bank: up to 128 programs as a bank file of 128 program dumps with bank byte B (default 0);\n"
+             "from an all-data file, B also picks the bank. Slots IN does not fill hold the init program.\n"
+             "library: every program of IN as a library file.\n"
+             "data: up to 256 programs as an all-data file, the first 128 in bank A; the init program\n"
+             "fills the rest.\n"
+             "Dumps carry record bytes 0..383 only: bytes 384..399 of a record made from a dump are 0.",
              {"--to", "--bank", "--program"},
              2,
              2,

@@ -1,5 +1,6 @@
 #include "ToolCommands.h"
 
+#include "CollectionCommands.h"
 #include "ProgramCommands.h"
 #include "ToolError.h"
 
@@ -35,6 +36,9 @@ namespace korvane::tool
     ToolCommands::ToolCommands()
     {
         for (auto& command : ProgramCommands::create())
+            add (std::move (command));
+
+        for (auto& command : CollectionCommands::create())
             add (std::move (command));
 
         add ({"help",
@@ -83,8 +87,10 @@ namespace korvane::tool
         for (const auto& command : commands)
             text << "  " << commandLine (command) << "\n" << indented (command.description) << "\n";
 
-        text << "\nA program file (FILE, IN) is a 400-byte program record (.k_p), a 444-byte edit-buffer dump,\n"
-                "a 446-byte program dump, or a .syx file holding one or more program dumps.\n"
+        text << "\nA file (FILE, IN) is a program file (a 400-byte record, a 444-byte edit-buffer dump or a\n"
+                "446-byte program dump, text around a dump allowed), a bank or .syx file of program dumps,\n"
+                "a program library (.k_l) or an all-data file (.k08); the contents decide, and a .k_l or\n"
+                ".k08 name.\n"
                 "\nexit status: 0 done, 1 bad command line, 2 unusable input data, "
                 "3 a file could not be read or written.";
         return text;
