@@ -1,0 +1,322 @@
+#include "StsFile.h"
+
+#include <files/FileDialogKinds.h>
+#include <files/FileMan.h>
+#include <files/SafeFileWriter.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace korvane
+{
+    namespace
+    {
+        // The two ends of a library file, 13 bytes each (two spaces inside).
+        constexpr char libraryStartMarker[] = "Lumox  Libr >";
+        constexpr char libraryEndMarker[] = "< Lumox  Libr";
+        static_assert (sizeof (libraryStartMarker) - 1 == StsFile::markerSize);
+        static_assert (sizeof (libraryEndMarker) - 1 == StsFile::markerSize);
+
+        // What the save dialog offers as the new library's name.
+        const char* const librarySaveDefaultName = "Untitled";
+    } // namespace
+
+    //==============================================================================
+    StsFile::StsFile (FileChooserSeam& chooser) : fileMan (chooser) {}
+
+    StsFile::~StsFile() = default;
+
+    void StsFile::addListener (StsFileListener* listener)
+    {
+        listeners.add (listener);
+    }
+
+    void StsFile::removeListener (StsFileListener* listener)
+    {
+        listeners.remove (listener);
+    }
+
+    //==============================================================================
+    void StsFile::Populate_Lib (int mode)
+    {
+        viewMode = mode;
+        selectedRow = -1;
+        selectedRecord = -1;
+        topRow = 0;
+        scrollPosition = 0;
+
+        const int count = library.getCount();
+        view.clear();
+        view.reserve ((size_t) count);
+
+        for (int i = 0; i < count; ++i)
+            if (mode != viewOneCategory || library.CAT (i) == filterCategory)
+                view.push_back (i);
+
+        setAllCategories();
+    }
+
+    void StsFile::setAllCategories()
+    {
+        categoryCounts.fill (0);
+
+        for (int i = 0; i < library.getCount(); ++i)
+            if (const int category = library.CAT (i); category < numCategoryCounters)
+                ++categoryCounts[(size_t) category];
+
+        listeners.call ([] (StsFileListener& l) { l.Action_LibClick (countsChanged, allCounts); });
+    }
+
+    void StsFile::setListIndex (int row, bool scrollTo, bool notify)
+    {
+        if (!juce::isPositiveAndBelow (row, getViewRowCount()))
+            return;
+
+        selectedRow = row;
+        selectedRecord = view[(size_t) row];
+
+        if (scrollTo)
+        {
+            topRow = juce::jmax (0, juce::jmin (row, getViewRowCount() - visibleRows));
+            scrollPosition = topRow;
+        }
+
+        if (notify)
+        {
+            const int record = selectedRecord;
+            listeners.call ([record] (StsFileListener& l) { l.Action_LibClick (selectionChanged, record); });
+        }
+    }
+
+    void StsFile::sendDoubleClick()
+    {
+        const int record = selectedRecord;
+        listeners.call ([record] (StsFileListener& l) { l.Action_LibDblClick (selectionChanged, record); });
+    }
+
+    bool StsFile::hasValidSelection() const noexcept
+    {
+        return selectedRow >= 0 && juce::isPositiveAndBelow (selectedRecord, library.getCount());
+    }
+
+    int StsFile::getCategoryCount (int category) const noexcept
+    {
+        return juce::isPositiveAndBelow (category, numCategoryCounters) ? categoryCounts[(size_t) category] : 0;
+    }
+
+    //==============================================================================
+    void StsFile::addItem (const juce::String& name, const juce::MemoryBlock& record)
+    {
+        // Only whole records join the library; anything else would have to be
+        // padded with the init program and would add a program nobody made.
+        if (record.getSize() != (size_t) recordSize)
+            return;
+
+        Qor_Program program;
+        program.CopyFromM (record);
+        program.Rename (name);
+        const int category = program.CategoryNo();
+
+        library.ADD_ITEM_ARR (program.record);
+        Populate_Lib (viewMode);
+
+        if (viewMode == viewOneCategory && category != filterCategory)
+            return;
+
+        // The row selected is the record's own: the new last row, or, when an
+        // identical record was already held, that one. Selecting applies the
+        // record as the current program, so it must never be another program.
+        const int index = library.indexOfRecord (program.record.begin(), (size_t) program.record.size());
+        const auto row = std::find (view.begin(), view.end(), index);
+
+        if (row != view.end())
+            setListIndex ((int) (row - view.begin()), false, true);
+    }
+
+    void StsFile::removeItem()
+    {
+        if (view.empty() || !hasValidSelection())
+            return;
+
+        library.REMOVE (selectedRecord);
+        Populate_Lib (viewMode);
+    }
+
+    //==============================================================================
+    void StsFile::m_DistributeData (const juce::MemoryBlock& data, int skip)
+    {
+        staging.clear();
+
+        if (skip < 0 || data.getSize() < (size_t) skip)
+            return;
+
+        const auto* first = static_cast<const unsigned char*> (data.getData()) + skip;
+        const auto records = (data.getSize() - (size_t) skip) / (size_t) recordSize;
+        staging.reserve ((int) juce::jmin (records, (size_t) std::numeric_limits<int>::max()));
+
+        for (size_t r = 0; r < records; ++r)
+            staging.addIfNew (first + r * (size_t) recordSize, (size_t) recordSize);
+    }
+
+    void StsFile::DistributeData (const juce::MemoryBlock& data, int skip)
+    {
+        library.IMPORT_DATA (data, skip);
+    }
+
+    void StsFile::Add_From_Bank (const Bank_Program* bank, int n)
+    {
+        // A bank holds 128 records; slots past that would only stage zeros.
+        const int slots = bank == nullptr ? 0 : juce::jlimit (0, programsPerBank, n);
+        juce::MemoryBlock records ((size_t) slots * recordSize, true);
+
+        for (int j = 0; j < slots; ++j)
+            records.copyFrom (bank->GetDataM (j).getData(), j * recordSize, (size_t) recordSize);
+
+        m_DistributeData (records, 0);
+    }
+
+    void StsFile::from_m_Lib_to_LIB (bool append)
+    {
+        if (staging.isEmpty())
+            return;
+
+        if (!append)
+            library.clear();
+
+        library.appendAll (staging);
+        Populate_Lib (viewAll);
+    }
+
+    //==============================================================================
+    juce::MemoryBlock StsFile::H_KORV_LIB_S()
+    {
+        return juce::MemoryBlock (libraryStartMarker, (size_t) markerSize);
+    }
+
+    juce::MemoryBlock StsFile::H_KORV_LIB_E()
+    {
+        return juce::MemoryBlock (libraryEndMarker, (size_t) markerSize);
+    }
+
+    juce::MemoryBlock StsFile::Collect_Library_Data() const
+    {
+        const auto recordBytes = library.getRawSize();
+        juce::MemoryBlock image (recordBytes + 2 * (size_t) markerSize);
+        image.copyFrom (libraryStartMarker, 0, (size_t) markerSize);
+        image.copyFrom (library.getRawData(), markerSize, recordBytes);
+        image.copyFrom (libraryEndMarker, markerSize + (int) recordBytes, (size_t) markerSize);
+        return image;
+    }
+
+    bool StsFile::Save_Library_File (const juce::File& file) const
+    {
+        // An emptied library must not wipe out the programs of an earlier save.
+        if (library.isEmpty())
+            return false;
+
+        return SafeFileWriter::replaceWith (file,
+                                            [this] (juce::OutputStream& out)
+                                            {
+                                                return out.write (libraryStartMarker, (size_t) markerSize) &&
+                                                       out.write (library.getRawData(), library.getRawSize()) &&
+                                                       out.write (libraryEndMarker, (size_t) markerSize);
+                                            });
+    }
+
+    void StsFile::Load_Library_File (const juce::File& file)
+    {
+        if (!file.existsAsFile())
+            return;
+
+        // An unreadable or oversized file stages nothing rather than what a
+        // previous load left.
+        m_DistributeData (toMemoryBlock (FileManFunctions::OpenFileI (file)), markerSize);
+    }
+
+    void StsFile::Load_Library_Default_File()
+    {
+        DistributeData (toMemoryBlock (FileManFunctions::OpenFileI (FileMan::DefaultObjectLib())), markerSize);
+        Populate_Lib (viewAll);
+    }
+
+    bool StsFile::Save_Library_Default_File() const
+    {
+        return Save_Library_File (FileMan::DefaultObjectLib());
+    }
+
+    //==============================================================================
+    void StsFile::Save_As_Library_File (DialogDone onDone)
+    {
+        juce::WeakReference<StsFile> self (this);
+
+        fileMan.ShowMeOpen (FileDialogKinds::saveMode, FileDialogKinds::saveProgramLibrary, librarySaveDefaultName,
+                            [self, onDone] (bool chosen)
+                            {
+                                if (self == nullptr)
+                                    return;
+
+                                bool written = false;
+
+                                if (chosen)
+                                {
+                                    self->currentFile = self->fileMan.file;
+                                    written = self->Save_Library_File (self->currentFile);
+                                }
+
+                                if (onDone)
+                                    onDone (written);
+                            });
+    }
+
+    void StsFile::isLoad_As_Librarian_File (DialogDone onDone)
+    {
+        // Emptied first, so a cancelled dialog leaves nothing to merge.
+        staging.clear();
+        juce::WeakReference<StsFile> self (this);
+
+        fileMan.ShowMeOpen (FileDialogKinds::openMode, FileDialogKinds::loadProgramLibrary, {},
+                            [self, onDone] (bool chosen)
+                            {
+                                if (self == nullptr)
+                                    return;
+
+                                // Whatever its extension, the file is read as a library.
+                                if (chosen)
+                                    self->Load_Library_File (self->fileMan.file);
+
+                                if (onDone)
+                                    onDone (chosen);
+                            });
+    }
+
+    void StsFile::Load_As_ProgramBank (DialogDone onDone)
+    {
+        staging.clear();
+        juce::WeakReference<StsFile> self (this);
+
+        fileMan.Load_Program_Bank (
+            [self, onDone] (bool read)
+            {
+                if (self == nullptr)
+                    return;
+
+                const bool staged = self->stageBankRead (read);
+
+                if (onDone)
+                    onDone (staged);
+            });
+    }
+
+    bool StsFile::stageBankRead (bool read)
+    {
+        const int programs = fileMan.fileData.size() / programDumpSize;
+
+        if (!read || programs == 0)
+            return false;
+
+        Bank_Program bank;
+        bank.AddPBankPackedData (fileMan.fileData);
+        Add_From_Bank (&bank, programs);
+        return true;
+    }
+} // namespace korvane
