@@ -2,11 +2,14 @@
 // host loads them: scan, instantiate, parameters, programs, state, audio.
 
 #include "BuiltPlugins.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 #include <tuple>
 
 using namespace korvane::hosttest;
@@ -21,8 +24,14 @@ namespace
 
     using HostCase = std::tuple<size_t, Format>; // index into builtPlugins()
 
+    void PrintTo (Format format, std::ostream* os)
+    {
+        *os << (format == Format::vst3 ? "VST3" : "LV2");
+    }
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
+    constexpr int numOwnParameters = 400;
 
     std::string caseName (const ::testing::TestParamInfo<HostCase>& info)
     {
@@ -70,9 +79,37 @@ namespace
             return instance;
         }
 
+        /** The ID a host knows parameter `index` by: VST3 hashes the string ID
+            (top bit cleared), JUCE's LV2 host prefixes the plug-in URI. */
+        juce::String hostParameterId (int index) const
+        {
+            const auto id = juce::String::formatted ("p%03d", index);
+            if (format() == Format::vst3)
+                return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+            return "des:" + juce::String (plugin().lv2Uri) + ":" + id;
+        }
+
+        /** The plug-in's own parameters by index, found by their IDs among all
+            the host lists (the wrappers add a bypass and others); null where missing. */
+        std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance) const
+        {
+            std::map<juce::String, juce::AudioProcessorParameter*> byId;
+            for (auto* parameter : instance.getParameters())
+                if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                    byId[hosted->getParameterID()] = parameter;
+
+            std::vector<juce::AudioProcessorParameter*> own;
+            for (int i = 0; i < numOwnParameters; ++i)
+            {
+                const auto found = byId.find (hostParameterId (i));
+                own.push_back (found != byId.end() ? found->second : nullptr);
+            }
+            return own;
+        }
+
         juce::AudioPluginFormatManager formats;
     };
-}
+} // namespace
 
 TEST_P (JuceHosting, ScanDescribesThePlugin)
 {
@@ -93,28 +130,33 @@ TEST_P (JuceHosting, ScanDescribesThePlugin)
         EXPECT_EQ (description.version, "2.0.0");
 }
 
-TEST_P (JuceHosting, ParametersCarryNamesAndTexts)
+TEST_P (JuceHosting, ParametersKeepTheirIdsNamesAndTexts)
 {
     auto instance = instantiate();
     ASSERT_NE (instance, nullptr);
-    const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), 400);
 
-    for (auto* parameter : parameters)
+    // Hosts reject a parameter without a title, the wrappers' own included.
+    for (auto* parameter : instance->getParameters())
         EXPECT_FALSE (parameter->getName (100).trim().isEmpty()) << "parameter " << parameter->getParameterIndex();
+
+    const auto own = ownParameters (*instance);
+    for (int i = 0; i < numOwnParameters; ++i)
+        ASSERT_NE (own[(size_t) i], nullptr) << "no parameter under the ID " << hostParameterId (i) << " (p"
+                                             << juce::String (i).paddedLeft ('0', 3) << ")";
 
     const struct
     {
         int index;
         const char* name;
     } names[] = {
-        { 0, "L1 OSC1 FREQ" },   { 1, "L1 OSC1 Fine Tune" },         { 2, "L1 OSC1 Shape" },
-        { 117, "L1 Category" },  { 215, "L2 Filter Frequency" },     { 304, "L2 Reserved 104" },
+        {0, "L1 OSC1 FREQ"},  {1, "L1 OSC1 Fine Tune"},     {2, "L1 OSC1 Shape"},
+        {117, "L1 Category"}, {215, "L2 Filter Frequency"}, {304, "L2 Reserved 104"},
     };
     for (const auto& expected : names)
-        EXPECT_EQ (parameters[expected.index]->getName (100), expected.name) << "parameter " << expected.index;
+        EXPECT_EQ (own[(size_t) expected.index]->getName (100), expected.name) << "parameter " << expected.index;
 
-    EXPECT_EQ (parameters[2]->getText (3.0f / 103.0f, 100), "SAW/TRI");
+    EXPECT_EQ (own[2]->getText (3.0f / 103.0f, 100), "SAW/TRI");
+    EXPECT_EQ (own[2]->getCurrentValueAsText(), "SAW");
 }
 
 TEST_P (JuceHosting, ProgramsAreListedByName)
@@ -131,13 +173,16 @@ TEST_P (JuceHosting, ProgramsAreListedByName)
 
 TEST_P (JuceHosting, StateRestoresParametersOnAFreshInstance)
 {
-    constexpr int changed = 2; // a discrete parameter with many values
+    constexpr size_t changed = 2; // a discrete parameter with 104 values
 
     auto first = instantiate();
     ASSERT_NE (first, nullptr);
-    auto* parameter = first->getParameters()[changed];
+    auto* parameter = ownParameters (*first)[changed];
+    ASSERT_NE (parameter, nullptr);
     const auto before = parameter->getValue();
-    parameter->setValueNotifyingHost (before < 0.5f ? 0.75f : 0.25f);
+    const auto lastStep = (float) (parameter->getNumSteps() - 1);
+    const auto target = (before < 0.5f ? 77.0f : 20.0f) / lastStep; // a value on the parameter's own grid
+    parameter->setValueNotifyingHost (target);
 
     // Some formats hand parameter changes over in the next block.
     first->prepareToPlay (sampleRate, blockSize);
@@ -147,7 +192,7 @@ TEST_P (JuceHosting, StateRestoresParametersOnAFreshInstance)
     first->processBlock (buffer, midi);
 
     const auto edited = parameter->getValue();
-    ASSERT_GT (std::abs (edited - before), 0.1f) << "the parameter did not take the new value";
+    ASSERT_NEAR (edited, target, 1.0e-5f) << "the parameter did not take the new value";
 
     juce::MemoryBlock state;
     first->getStateInformation (state);
@@ -156,10 +201,20 @@ TEST_P (JuceHosting, StateRestoresParametersOnAFreshInstance)
 
     auto second = instantiate();
     ASSERT_NE (second, nullptr);
-    ASSERT_NEAR (second->getParameters()[changed]->getValue(), before, 1.0e-5f) << "a fresh instance starts as the first";
+    auto* restored = ownParameters (*second)[changed];
+    ASSERT_NE (restored, nullptr);
+    ASSERT_NEAR (restored->getValue(), before, 1.0e-5f) << "a fresh instance starts as the first did";
 
+    // A plug-in may report restored values from its message thread, and LV2
+    // plug-ins hand them to the host in the next block.
     second->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_NEAR (second->getParameters()[changed]->getValue(), edited, 1.0e-5f);
+    korvane::test::pumpMessages (200);
+    second->prepareToPlay (sampleRate, blockSize);
+    buffer.clear();
+    midi.clear();
+    second->processBlock (buffer, midi);
+    second->releaseResources();
+    EXPECT_NEAR (restored->getValue(), edited, 1.0e-5f);
 }
 
 TEST_P (JuceHosting, BlocksWithMidiKeepInputsAndSilenceOutputOnlyChannels)
@@ -179,7 +234,7 @@ TEST_P (JuceHosting, BlocksWithMidiKeepInputsAndSilenceOutputOnlyChannels)
         for (int i = 0; i < blockSize; ++i)
             incoming.setSample (channel, i, 0.5f * std::sin (0.05f * (float) (i + 1) * (float) (channel + 1)) + 0.01f);
 
-    const juce::uint8 identityRequest[] = { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7 };
+    const juce::uint8 identityRequest[] = {0xf0, 0x7e, 0x7f, 0x06, 0x01, 0xf7};
 
     for (int block = 0; block < 16; ++block)
     {
@@ -207,6 +262,6 @@ TEST_P (JuceHosting, BlocksWithMidiKeepInputsAndSilenceOutputOnlyChannels)
 }
 
 INSTANTIATE_TEST_SUITE_P (Builds, JuceHosting,
-                          ::testing::Combine (::testing::Values (size_t { 0 }, size_t { 1 }),
+                          ::testing::Combine (::testing::Values (size_t{0}, size_t{1}),
                                               ::testing::Values (Format::vst3, Format::lv2)),
                           caseName);

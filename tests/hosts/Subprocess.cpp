@@ -26,7 +26,7 @@ namespace korvane::hosttest
                 bool overridden = false;
                 for (const auto& [key, value] : extra)
                     overridden = overridden || key == name;
-                if (! overridden)
+                if (!overridden)
                     result.push_back (text);
             }
             for (const auto& [key, value] : extra)
@@ -52,14 +52,13 @@ namespace korvane::hosttest
                 unlink (pattern.c_str());
             return fd;
         }
-    }
+    } // namespace
 
-    Subprocess::Subprocess (std::vector<std::string> commandToRun, const Environment& extraEnvironment,
-                            Stdin stdinMode)
+    Subprocess::Subprocess (std::vector<std::string> commandToRun, const Environment& extraEnvironment, Stdin stdinMode)
         : command (std::move (commandToRun))
     {
         outputFd = openUnnamedTemporaryFile();
-        int stdinPipe[2] = { -1, -1 };
+        int stdinPipe[2] = {-1, -1};
         if (outputFd < 0 || (stdinMode == Stdin::keptOpen && pipe2 (stdinPipe, O_CLOEXEC) != 0))
         {
             spawnError = std::strerror (errno);
@@ -128,7 +127,10 @@ namespace korvane::hosttest
         return true;
     }
 
-    bool Subprocess::isRunning() { return started() && ! reap (false); }
+    bool Subprocess::isRunning()
+    {
+        return started() && !reap (false);
+    }
 
     bool Subprocess::waitForExit (std::chrono::milliseconds timeout)
     {
@@ -151,11 +153,11 @@ namespace korvane::hosttest
 
     void Subprocess::stop()
     {
-        if (! isRunning())
+        if (!isRunning())
             return;
 
         kill (-pid, SIGTERM);
-        if (! waitForExit (std::chrono::seconds (5)))
+        if (!waitForExit (std::chrono::seconds (5)))
         {
             kill (-pid, SIGKILL);
             reap (true);
@@ -181,7 +183,7 @@ namespace korvane::hosttest
         for (const auto& argument : command)
             text += " " + argument;
 
-        if (! started())
+        if (!started())
             text += "\nnot started: " + spawnError;
         else if (isRunning())
             text += "\nstill running";
@@ -197,6 +199,6 @@ namespace korvane::hosttest
         Subprocess child (std::move (commandToRun), extraEnvironment);
         const bool finished = child.started() && child.waitForExit (timeout);
         child.stop();
-        return { finished, child.exitCode(), child.output(), child.describe() };
+        return {finished, child.exitCode(), child.output(), child.describe()};
     }
-}
+} // namespace korvane::hosttest

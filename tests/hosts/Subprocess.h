@@ -71,4 +71,4 @@ namespace korvane::hosttest
         int stdinFd = -1;
         std::string spawnError;
     };
-}
+} // namespace korvane::hosttest

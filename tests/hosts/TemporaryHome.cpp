@@ -20,7 +20,7 @@ namespace korvane::hosttest
 
         // Programs that follow the XDG variables would otherwise still write
         // into the real home.
-        for (const char* variable : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             unsetenv (variable);
 
         const auto lv2Folder = home / ".lv2";
@@ -36,4 +36,4 @@ namespace korvane::hosttest
         std::error_code ignored;
         std::filesystem::remove_all (home, ignored); // removes the links, not what they point to
     }
-}
+} // namespace korvane::hosttest

@@ -8,7 +8,7 @@ namespace korvane::hosttest
         the hosts nor the plug-ins they load touch the user's own. It also
         holds ~/.lv2 with links to the built bundles: JUCE's LV2 hosting
         searches there and ignores LV2_PATH. Create it before anything reads
-        HOME (JUCE caches nothing about it, but a plug-in may). */
+        HOME. */
     class TemporaryHome final
     {
     public:
@@ -18,9 +18,7 @@ namespace korvane::hosttest
         TemporaryHome (const TemporaryHome&) = delete;
         TemporaryHome& operator= (const TemporaryHome&) = delete;
 
-        const std::filesystem::path& path() const noexcept { return home; }
-
     private:
         std::filesystem::path home;
     };
-}
+} // namespace korvane::hosttest

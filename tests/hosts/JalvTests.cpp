@@ -1,0 +1,192 @@
+// jalv, a second LV2 host independent of JUCE, runs each plug-in for a few
+// seconds against a private JACK server on the dummy driver, with MIDI notes
+// coming in from a JACK sequencer.
+
+#include "BuiltPlugins.h"
+#include "Subprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace korvane::hosttest;
+using namespace std::chrono_literals;
+
+namespace
+{
+    std::string uniqueName (const std::string& what)
+    {
+        static int counter = 0;
+        return "korvane-" + what + "-" + std::to_string (getpid()) + "-" + std::to_string (++counter);
+    }
+
+    template <typename Condition> bool waitUntil (Condition done, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for (100ms);
+        }
+        return true;
+    }
+
+    struct JackPort
+    {
+        std::string name; // client:port
+        bool input, audio, midi;
+    };
+
+    /** Parses `jack_lsp -p -t`: a name line, then indented properties and type lines. */
+    std::vector<JackPort> parsePorts (const std::string& listing)
+    {
+        std::vector<JackPort> ports;
+        std::stringstream lines (listing);
+        for (std::string line; std::getline (lines, line);)
+        {
+            if (line.empty())
+                continue;
+            if (line[0] != '\t' && line[0] != ' ')
+                ports.push_back ({line, false, false, false});
+            else if (!ports.empty())
+            {
+                auto& port = ports.back();
+                port.input = port.input || line.find ("properties: input") != std::string::npos;
+                port.audio = port.audio || line.find ("audio") != std::string::npos;
+                port.midi = port.midi || line.find ("midi") != std::string::npos;
+            }
+        }
+        return ports;
+    }
+
+    /** A JACK server on the dummy driver under a name of its own, so that a
+        test never meets a real server, nor another test's. */
+    class DummyJackServer final
+    {
+    public:
+        DummyJackServer()
+            : name (uniqueName ("jack")),
+              server ({"jackd", "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256"}, environment())
+        {
+        }
+
+        /** What every client of this server runs with (LV2_PATH for jalv). */
+        Subprocess::Environment environment() const
+        {
+            return {{"JACK_DEFAULT_SERVER", name}, {"JACK_NO_START_SERVER", "1"}, {"LV2_PATH", lv2SearchPath()}};
+        }
+
+        /** Empty once the server accepts clients, otherwise what went wrong. */
+        std::string waitUntilReady()
+        {
+            const auto wait = Subprocess::run ({"jack_wait", "-w", "-t", "10"}, environment(), 15s);
+            if (wait.finished && wait.exitCode == 0 && server.isRunning())
+                return {};
+            return "the dummy JACK server did not come up\njackd: " + server.describe() + "\njack_wait: " + wait.report;
+        }
+
+        std::vector<JackPort> portsOf (const std::string& client) const
+        {
+            const auto listing = Subprocess::run ({"jack_lsp", "-p", "-t", client + ":"}, environment(), 5s);
+            return parsePorts (listing.output);
+        }
+
+        Subprocess::Result connect (const std::string& from, const std::string& to) const
+        {
+            return Subprocess::run ({"jack_connect", from, to}, environment(), 5s);
+        }
+
+        const std::string name;
+
+    private:
+        Subprocess server;
+    };
+
+    const JackPort* findPort (const std::vector<JackPort>& ports, bool input, bool audio, bool midi)
+    {
+        for (const auto& port : ports)
+            if (port.input == input && port.audio == audio && port.midi == midi)
+                return &port;
+        return nullptr;
+    }
+
+    int countPorts (const std::vector<JackPort>& ports, bool input, bool audio)
+    {
+        int count = 0;
+        for (const auto& port : ports)
+            count += port.input == input && (audio ? port.audio : port.midi) ? 1 : 0;
+        return count;
+    }
+
+    class Jalv : public ::testing::TestWithParam<size_t>
+    {
+    protected:
+        const BuiltPlugin& plugin() const { return builtPlugins()[GetParam()]; }
+    };
+} // namespace
+
+TEST_P (Jalv, RunsThePluginAgainstADummyJackServer)
+{
+    DummyJackServer jack;
+    const auto notReady = jack.waitUntilReady();
+    ASSERT_TRUE (notReady.empty()) << notReady;
+
+    const auto client = uniqueName ("jalv");
+    Subprocess jalv ({"jalv", "-x", "-n", client, plugin().lv2Uri}, jack.environment(), Subprocess::Stdin::keptOpen);
+
+    // The plug-in is instantiated and active once its ports are registered.
+    const int expectedAudioIn = plugin().isInstrument ? 0 : 2;
+    std::vector<JackPort> ports;
+    waitUntil (
+        [&]
+        {
+            ports = jack.portsOf (client);
+            return (int) ports.size() >= expectedAudioIn + 4 || !jalv.isRunning();
+        },
+        20s);
+    ASSERT_TRUE (jalv.isRunning()) << jalv.describe();
+
+    EXPECT_EQ (countPorts (ports, true, true), expectedAudioIn) << jalv.describe();
+    EXPECT_EQ (countPorts (ports, false, true), 2) << jalv.describe();
+    EXPECT_EQ (countPorts (ports, true, false), 1) << jalv.describe();
+    EXPECT_EQ (countPorts (ports, false, false), 1) << jalv.describe();
+
+    const auto* midiIn = findPort (ports, true, false, true);
+    ASSERT_NE (midiIn, nullptr) << jalv.describe();
+
+    // Notes from a sequencer loop, and the server's capture channels into the effect's inputs.
+    const auto sequencerName = uniqueName ("seq");
+    Subprocess sequencer ({"jack_midiseq", sequencerName, "24000", "0", "60", "12000", "12000", "64", "6000"},
+                          jack.environment());
+    ASSERT_TRUE (waitUntil ([&] { return !jack.portsOf (sequencerName).empty() || !sequencer.isRunning(); }, 10s))
+        << sequencer.describe();
+    const auto sequencerPorts = jack.portsOf (sequencerName);
+    ASSERT_EQ (sequencerPorts.size(), 1u) << sequencer.describe();
+
+    const auto connected = jack.connect (sequencerPorts[0].name, midiIn->name);
+    ASSERT_TRUE (connected.finished && connected.exitCode == 0) << connected.report;
+
+    for (int channel = 1; channel <= expectedAudioIn; ++channel)
+    {
+        const auto audio = jack.connect ("system:capture_" + std::to_string (channel),
+                                         client + ":audio_in_" + std::to_string (channel));
+        EXPECT_TRUE (audio.finished && audio.exitCode == 0) << audio.report;
+    }
+
+    std::this_thread::sleep_for (3s);
+    ASSERT_TRUE (jalv.isRunning()) << "jalv stopped while running the plug-in\n" << jalv.describe();
+
+    // End of input is jalv's own way out of its console loop.
+    jalv.closeStdin();
+    ASSERT_TRUE (jalv.waitForExit (10s)) << "jalv did not stop at end of input\n" << jalv.describe();
+    EXPECT_EQ (jalv.exitCode(), 0) << jalv.describe();
+    EXPECT_NE (jalv.output().find (std::string ("Plugin:       ") + plugin().lv2Uri + "\n"), std::string::npos)
+        << jalv.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P (Builds, Jalv, ::testing::Values (size_t{0}, size_t{1}),
+                          [] (const ::testing::TestParamInfo<size_t>& info)
+                          { return std::string (builtPlugins()[info.param].target); });
