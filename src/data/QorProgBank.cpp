@@ -1,5 +1,7 @@
 #include "QorProgBank.h"
 
+#include "FactoryData.h"
+
 namespace korvane
 {
     namespace
@@ -60,6 +62,14 @@ namespace korvane
             return;
 
         bank = ByteArray (static_cast<const unsigned char*> (allData.getData()) + offset, bankSize);
+    }
+
+    void Bank_Program::PreloadFactoryData (int which)
+    {
+        auto factoryBank = FactoryData::bank (which);
+
+        if (factoryBank.size() == bankSize)
+            bank = std::move (factoryBank);
     }
 
     void Bank_Program::AddPBankPackedData (const ByteArray& dumps)
@@ -187,7 +197,7 @@ namespace korvane
         auto* bytes = patch.getRawDataPointer();
 
         for (int j = 0; j < recordSize; ++j)
-            bytes[j] = rec[j];
+            __atomic_store_n (bytes + j, rec[j], __ATOMIC_RELAXED);
     }
 
     ByteArray Bank_Program::Patch_Get() const
@@ -196,7 +206,7 @@ namespace korvane
         result.ensureStorageAllocated (recordSize);
 
         for (int j = 0; j < recordSize; ++j)
-            result.add (patch[j]);
+            result.add (patchByte (j));
 
         return result;
     }
@@ -245,18 +255,23 @@ namespace korvane
 
     ByteArray Bank_Program::PatchPackData (bool asProgramDump, int bankByte, int programByte)
     {
-        return Qor_Program::buildDump (patch, asProgramDump, bankByte, programByte);
+        return Qor_Program::buildDump (Patch_Get(), asProgramDump, bankByte, programByte);
     }
 
     //==============================================================================
     unsigned char Bank_Program::patchByte (int index) const noexcept
     {
-        return juce::isPositiveAndBelow (index, patch.size()) ? patch.getRawDataPointer()[index] : 0;
+        // Each byte is read and written whole by the host's threads and the
+        // message thread; relaxed atomics make that explicit (and visible to
+        // the thread sanitizer) at no cost.
+        return juce::isPositiveAndBelow (index, patch.size())
+                   ? __atomic_load_n (patch.getRawDataPointer() + index, __ATOMIC_RELAXED)
+                   : (unsigned char) 0;
     }
 
     void Bank_Program::setPatchByte (int index, int value) noexcept
     {
         if (juce::isPositiveAndBelow (index, patch.size()))
-            patch.getRawDataPointer()[index] = (unsigned char) (value & 0xFF);
+            __atomic_store_n (patch.getRawDataPointer() + index, (unsigned char) (value & 0xFF), __ATOMIC_RELAXED);
     }
 } // namespace korvane

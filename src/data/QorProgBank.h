@@ -19,6 +19,9 @@ namespace korvane
         /** bank := the 51200 bytes at 14 + 51200 x which of a working-data image;
             an image too short for that bank leaves the bank unchanged. */
         void LoadBankFromAllData (int which, const juce::MemoryBlock& allData);
+        /** bank := factory bank which (0 = A, 1 = B) of the embedded factory
+            data; any other number leaves the bank unchanged. */
+        void PreloadFactoryData (int which);
         /** Loads a sequence of 446-byte program dumps by position. */
         void AddPBankPackedData (const ByteArray& dumps);
         /** The 128 records as 128 program dumps with the given bank byte. */

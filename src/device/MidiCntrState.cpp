@@ -1,17 +1,17 @@
 #include "MidiCntrState.h"
 #include "data/ParamTable.h"
+#include "files/SettingsLayout.h"
 
 namespace korvane
 {
     namespace
     {
-        constexpr int settingsSlotsInFile = 50;
-        constexpr int runTimeSlots = 32;
-        constexpr int settingMidiOutPort = 2;
-        constexpr int settingMidiChannel = 41;
-        constexpr int settingClock = 43;
-        constexpr int settingThruKbcToHost = 45;
-        constexpr int settingThruInToHost = 46;
+        constexpr int runTimeSlots = SettingsLayout::runTimeSlots;
+        constexpr int settingMidiOutPort = SettingsLayout::Slot::midiOutPort;
+        constexpr int settingMidiChannel = SettingsLayout::Slot::midiChannel;
+        constexpr int settingClock = SettingsLayout::Slot::clock;
+        constexpr int settingThruKbcToHost = SettingsLayout::Slot::thruKbcToHost;
+        constexpr int settingThruInToHost = SettingsLayout::Slot::thruInToHost;
 
         template <typename ListType, typename Item>
         void addOnce (juce::CriticalSection& lock, ListType& list, Item* item)
@@ -51,19 +51,12 @@ namespace korvane
         bankA = banks.add (new Bank_Program ("Program Bank A"));
         bankB = banks.add (new Bank_Program ("Program Bank B"));
 
-        const auto allData = LoadAllData();
-        if (allData.getSize() > 1000)
-        {
-            bankA->LoadBankFromAllData (0, allData);
-            bankB->LoadBankFromAllData (1, allData);
-        }
-        else
-        {
-            // The factory banks arrive with the bank data; until then both
-            // banks start as 128 init programs.
-            bankA->InitializeMe();
-            bankB->InitializeMe();
-        }
+        // Each bank starts with its factory content and is then replaced by
+        // the working data when that holds the bank whole, so a short file
+        // never leaves a bank empty.
+        bankA->PreloadFactoryData (0);
+        bankB->PreloadFactoryData (1);
+        LoadBanksFromAllData (LoadAllData());
 
         programBank = std::make_unique<Bank_Program> ("Program Bank");
         programBank->InitializeMe();
@@ -277,36 +270,10 @@ namespace korvane
     }
 
     //==============================================================================
-    void MidiCntrState::INI_Defaults()
-    {
-        settings.clearQuick();
-        for (int i = 0; i < settingsSlotsInFile; ++i)
-            settings.add ("0");
-
-        settings.set (0, "1.4.5");
-        settings.set (1, "-1");
-        settings.set (2, "-1");
-        settings.set (3, "100");
-        settings.set (7, "1");
-    }
-
-    void MidiCntrState::ReadWriteIni (int mode)
-    {
-        // The settings file is read and written by the store that comes with
-        // the data files; until then every start uses the defaults.
-        if (mode == 0)
-        {
-            INI_Defaults();
-            settingsDefaulted = true;
-        }
-    }
-
-    juce::MemoryBlock MidiCntrState::LoadAllData() { return {}; }
-
-    void MidiCntrState::SaveAllData() {}
-
     void MidiCntrState::ActivatePorts()
     {
+        CheckDelayBlock();
+
         midiOut = std::make_unique<MIDI_OUT_Control> (backend);
         midiOut->Activate_Port (settings[settingMidiOutPort].getIntValue());
 

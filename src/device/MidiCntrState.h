@@ -118,11 +118,47 @@ namespace korvane
         int hostQueueNowMs() const noexcept;
 
         //==============================================================================
-        // Start-up and shut-down steps (settings and working data)
+        // Start-up and shut-down steps (settings and working data;
+        // files/MidiCntrStateFile.cpp)
+
+        /** 0 reads the settings file into the slots (the defaults, and
+            settingsDefaulted, when it is missing or gives two values or
+            fewer); 1 writes the slots to it. */
         void ReadWriteIni (int mode);
+        /** The slots := the 50 defaults. */
         void INI_Defaults();
+        static juce::StringArray DefaultSettings();
+        /** Slots to settings text: "^|" + value + "|^" each, nothing between. */
+        static juce::String ArrayToString (const juce::StringArray& slots);
+        /** Settings text to values; a value ends at the first "|^" after its "^|". */
+        static juce::StringArray StringToArray (const juce::String& text);
+        /** The 50 slots a settings text gives, or the defaults (defaulted set)
+            when it holds two values or fewer. */
+        static juce::StringArray SettingsFromText (const juce::String& text, bool& defaulted);
+        /** A settings file's bytes as text; empty when under 6 characters. */
+        static juce::String SettingsTextFromBytes (const void* data, size_t size);
+        /** When slot 10 is not "333", resets the delay block (slots 10..18). */
+        void CheckDelayBlock();
+
+        /** Replaces the file with the text; false (old file intact) on failure. */
+        static bool SaveFileStr (const juce::File& file, const juce::String& text);
+        /** The file's text; empty when missing, unreadable or under 6 characters. */
+        static juce::String OpenFileStr (const juce::File& file);
+        /** Replaces the file with the bytes; false (old file intact) on failure. */
+        static bool SaveFiles (const juce::MemoryBlock& data, const juce::File& file);
+        /** One byte per character: the low byte of its code. */
+        static juce::MemoryBlock FromStrToMem (const juce::String& text);
+        static juce::MemoryBlock FromArrToMem (const ByteArray& bytes);
+
+        /** The working-data file image: markers around banks A and B. */
+        juce::MemoryBlock CollectAllData() const;
+        bool SaveAllData();
+        /** The working-data file's bytes (at most one full image); empty when missing. */
         juce::MemoryBlock LoadAllData();
-        void SaveAllData();
+        /** Fills banks A and B from a working-data image longer than 1000
+            bytes; a bank the image is too short for keeps its content. */
+        void LoadBanksFromAllData (const juce::MemoryBlock& allData);
+
         void ActivatePorts();
 
         //==============================================================================

@@ -154,8 +154,10 @@ namespace korvane
         if (! juce::isPositiveAndBelow (index, programsPerBank))
             return;
 
+        const auto before = cntrState.programBank->Patch_Get();
         cntrState.currentHostProgram = index;
         cntrState.SEND_HOST_DISPLAY();
+        parameterMap->announceChanges (before, cntrState.programBank->Patch_Get());
     }
 
     const juce::String TonexaAudioProcessor::getProgramName (int index)
@@ -171,24 +173,10 @@ namespace korvane
         cntrState.programBank->set_ProgramName (index, newName);
         cntrState.currentHostProgram = index;
         cntrState.SEND_HOST_DISPLAY();
+        presetBankChanged();
     }
 
-    //==============================================================================
-    void TonexaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-    {
-        // The song state grows into the bank blob with the bank data; for now
-        // it carries the program being edited.
-        destData = cntrState.programBank->CollectPatch();
-    }
-
-    void TonexaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-    {
-        if (data == nullptr || sizeInBytes != recordSize)
-            return;
-
-        cntrState.programBank->Patch_Set (ByteArray (static_cast<const unsigned char*> (data), sizeInBytes));
-        cntrState.Internal_UpdInt (UpdateCode::wholeProgram);
-    }
+    // The saved state and the preset files are in PluginProcessor_File.cpp.
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,6 +3,7 @@
 #include "PluginIdentity.h"
 #include "PluginProcessor_Param.h"
 #include "device/MidiCntrState.h"
+#include "library/PresetBankHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,7 +17,8 @@ namespace korvane
                                  public CableListener,
                                  private juce::Timer,
                                  public juce::ChangeListener,
-                                 public juce::ChangeBroadcaster
+                                 public juce::ChangeBroadcaster,
+                                 public PresetBankHost
     {
     public:
         explicit TonexaAudioProcessor (MidiPortBackend& portBackend = systemMidiBackend());
@@ -44,8 +46,25 @@ namespace korvane
         const juce::String getProgramName (int index) override;
         void changeProgramName (int index, const juce::String& newName) override;
 
+        //==============================================================================
+        // Saved state and preset files (PluginProcessor_File.cpp)
+        /** The bank blob, then a trailer with the current program and host
+            program, so that a song reopened through a wrapper that only
+            restores the whole state gets both back. */
         void getStateInformation (juce::MemoryBlock& destData) override;
+        /** Applies a bank blob to the slots; a valid trailer also restores
+            the current program and host program (redisplayed, nothing sent). */
         void setStateInformation (const void* data, int sizeInBytes) override;
+        void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+        void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+        /** Appends a program blob holding record; nothing else changes. */
+        void wrapProgram (const juce::MemoryBlock& record, juce::MemoryBlock& destData);
+
+        bool save_ProgramStateInformation (const juce::File& file) override;
+        bool load_ProgramStateInformation (const juce::File& file) override;
+        bool save_BankStateInformation (const juce::File& file) override;
+        bool load_BankStateInformation (const juce::File& file) override;
+        void presetBankChanged() override;
 
         //==============================================================================
         /** Every edit of an editor control, and every value from the synthesizer. */

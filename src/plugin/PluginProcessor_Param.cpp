@@ -85,6 +85,15 @@ namespace korvane
 
     HostParameter* HostParameterMap::parameter (int index) const { return parameters[index]; }
 
+    void HostParameterMap::announceChanges (const juce::Array<unsigned char>& before,
+                                            const juce::Array<unsigned char>& after)
+    {
+        for (int index = 0; index < recordSize; ++index)
+            if (before[index] != after[index])
+                if (auto* p = parameter (index))
+                    p->sendValueChangedMessageToListeners (p->getValue());
+    }
+
     float HostParameterMap::getParameter (int index) const
     {
         if (auto* p = parameter (index))

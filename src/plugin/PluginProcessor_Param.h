@@ -52,6 +52,12 @@ namespace korvane
 
         HostParameter* parameter (int index) const;
 
+        /** Tells the host the values of a program that replaced another,
+            without gestures (LV2 hosts learn them from these notifications
+            alone); only changed values, so a host's event buffer isn't
+            flooded with 400 of them. */
+        void announceChanges (const juce::Array<unsigned char>& before, const juce::Array<unsigned char>& after);
+
     private:
         MidiCntrState& hub;
         juce::Array<HostParameter*> parameters; // owned by the processor

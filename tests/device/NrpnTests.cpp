@@ -234,3 +234,43 @@ TEST (ChannelMessages, HostCopiesUseTheirChannelAndAreDroppedWithoutHostChannel)
     ASSERT_EQ (h.hub.hostOutQueue.getNumEvents(), 1);
     EXPECT_TRUE ((*h.hub.hostOutQueue.begin()).getMessage().isNoteOn());
 }
+
+TEST (NrpnTransmit, ConcurrentHostAutomationAndEditorEditsAgreeWithTheWire)
+{
+    // The two roads of one parameter edit, run at once: host automation
+    // (store, send, post) on its own thread, and editor edits (store, send,
+    // post) on this one, while the editor drains update codes. The
+    // synthesizer must end on the stored program's values.
+    HubWithPort h;
+    CountingListener editor;
+    h.hub.addListener (&editor);
+    constexpr int rounds = 2000;
+
+    std::thread automation ([&h]
+    {
+        for (int i = 0; i < rounds; ++i)
+            h.hub.HOST_PARAMETER_CHANGE (3 + i % 4, i % 128);
+    });
+
+    std::vector<uint32_t> codes;
+    for (int i = 0; i < rounds; ++i)
+    {
+        const int index = 203 + i % 4, value = (i * 7) % 128;
+        h.hub.Program_Param_Set (index, value);
+        h.hub.SEND_NRPN (h.hub.nrpnOfIndex (index), value, true, false);
+        h.hub.Internal_UpdInt (UpdateCode::parameterChange (index, value));
+        if (i % 64 == 0)
+            h.hub.takeUpdates (codes);
+    }
+    automation.join();
+    h.hub.takeUpdates (codes);
+
+    EXPECT_EQ (codes.size(), (size_t) (2 * rounds));
+
+    NrpnReceiverModel synth;
+    synth.feed (wireBytes (h.rig.out.takeSent()));
+    for (int index : { 3, 4, 5, 6, 203, 204, 205, 206 })
+        EXPECT_EQ (synth.values[index], h.hub.Program_Param_Get (index)) << "index " << index;
+
+    h.hub.removeListener (&editor);
+}

@@ -239,3 +239,41 @@ TEST (ProcessorAudio, SampleRateBlockSizeAndSilence)
     EXPECT_EQ (buffer.getMagnitude (0, 256), 0.0f);
     EXPECT_FALSE (processor.lastPosInfo.isPlaying) << "no play head leaves the defaults";
 }
+
+TEST (ProcessorParameters, IndicesOutsideTheRecordAreIgnored)
+{
+    ProcessorRig r;
+    CountingListener editor;
+    r.processor.hub().addListener (&editor);
+    const auto before = r.processor.hub().programBank->Patch_Get();
+
+    for (int index : { -1, 400, 999, 1000, 100000 })
+    {
+        r.processor.CHANGE_PARAMETER (index, 5, true, true, true);
+        r.processor.hostParameters().setParameter (index, 0.5f);
+        EXPECT_FLOAT_EQ (r.processor.hostParameters().getParameter (index), 0.0f);
+    }
+
+    EXPECT_EQ (r.processor.hub().programBank->Patch_Get(), before);
+    EXPECT_TRUE (r.rig.out.takeSent().empty());
+    std::vector<uint32_t> codes;
+    r.processor.hub().takeUpdates (codes);
+    EXPECT_TRUE (codes.empty());
+    r.processor.hub().removeListener (&editor);
+}
+
+TEST (ProcessorPrograms, ChoosingAHostProgramTellsTheHostTheValuesThatChanged)
+{
+    ProcessorRig r;
+    r.watch (0);
+    r.watch (1);
+    auto slot = r.processor.hub().programBank->GetData (2);
+    slot.set (0, 60);
+    r.processor.hub().programBank->SetData (2, slot);
+
+    r.processor.setCurrentProgram (2);
+
+    EXPECT_EQ (r.host.events, (std::vector<juce::String> { "value 0 " + juce::String (60.0f / 120.0f, 4) }))
+        << "only the changed parameter, without a gesture";
+    EXPECT_TRUE (r.rig.out.takeSent().empty());
+}
