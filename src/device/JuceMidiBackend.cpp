@@ -1,31 +1,44 @@
 #include "MidiPorts.h"
+#include "PortSender.h"
 
 namespace korvane
 {
     namespace
     {
+        /** An output through juce::MidiOutput. JUCE's own background thread
+            is not used: on ALSA every send goes through one encoder per port
+            that is not safe from two threads, so the timed sends wait in a
+            PortSender of ours and leave under the same lock as sendNow. */
         class JuceOutputDevice final : public MidiOutputDevice
         {
         public:
-            explicit JuceOutputDevice (std::unique_ptr<juce::MidiOutput> openedOutput)
-                : output (std::move (openedOutput))
+            JuceOutputDevice (std::unique_ptr<juce::MidiOutput> openedOutput, MidiPortBackend& clock)
+                : output (std::move (openedOutput)),
+                  scheduler ("Korvane MIDI out", clock, PortSender::Timing::holdUntilDue,
+                             [this] (const juce::MidiMessage& message, double) { sendNow (message); })
             {
-                output->startBackgroundThread();
+                scheduler.start();
             }
 
-            ~JuceOutputDevice() override { output->stopBackgroundThread(); }
+            ~JuceOutputDevice() override { scheduler.stop(); }
 
-            void sendNow (const juce::MidiMessage& message) override { output->sendMessageNow (message); }
+            void sendNow (const juce::MidiMessage& message) override
+            {
+                const juce::ScopedLock sl (sendLock);
+                output->sendMessageNow (message);
+            }
 
             void sendAt (const juce::MidiMessage& message, double timeMs) override
             {
-                juce::MidiBuffer one;
-                one.addEvent (message, 0);
-                output->sendBlockOfMessages (one, timeMs, 1000.0);
+                // A message too long for the scheduler cannot wait: it leaves now.
+                if (!scheduler.push (message, timeMs) && message.getRawDataSize() > PortSender::maxMessageBytes)
+                    sendNow (message);
             }
 
         private:
             std::unique_ptr<juce::MidiOutput> output;
+            juce::CriticalSection sendLock;
+            PortSender scheduler;
         };
 
         class JuceInputDevice final : public MidiInputDevice
@@ -58,11 +71,11 @@ namespace korvane
             std::unique_ptr<MidiOutputDevice> openOutput (int index) override
             {
                 auto devices = juce::MidiOutput::getAvailableDevices();
-                if (! juce::isPositiveAndBelow (index, devices.size()))
+                if (!juce::isPositiveAndBelow (index, devices.size()))
                     return {};
 
                 if (auto output = juce::MidiOutput::openDevice (devices[index].identifier))
-                    return std::make_unique<JuceOutputDevice> (std::move (output));
+                    return std::make_unique<JuceOutputDevice> (std::move (output), *this);
 
                 return {};
             }
@@ -70,7 +83,7 @@ namespace korvane
             std::unique_ptr<MidiInputDevice> openInput (int index, juce::MidiInputCallback& callback) override
             {
                 auto devices = juce::MidiInput::getAvailableDevices();
-                if (! juce::isPositiveAndBelow (index, devices.size()))
+                if (!juce::isPositiveAndBelow (index, devices.size()))
                     return {};
 
                 if (auto input = juce::MidiInput::openDevice (devices[index].identifier, &callback))
@@ -81,11 +94,11 @@ namespace korvane
 
             double nowMs() override { return juce::Time::getMillisecondCounterHiRes(); }
         };
-    }
+    } // namespace
 
     MidiPortBackend& systemMidiBackend()
     {
         static JuceMidiBackend backend;
         return backend;
     }
-}
+} // namespace korvane

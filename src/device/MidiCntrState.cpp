@@ -7,11 +7,7 @@ namespace korvane
     namespace
     {
         constexpr int runTimeSlots = SettingsLayout::runTimeSlots;
-        constexpr int settingMidiOutPort = SettingsLayout::Slot::midiOutPort;
         constexpr int settingMidiChannel = SettingsLayout::Slot::midiChannel;
-        constexpr int settingClock = SettingsLayout::Slot::clock;
-        constexpr int settingThruKbcToHost = SettingsLayout::Slot::thruKbcToHost;
-        constexpr int settingThruInToHost = SettingsLayout::Slot::thruInToHost;
 
         template <typename ListType, typename Item>
         void addOnce (juce::CriticalSection& lock, ListType& list, Item* item)
@@ -62,12 +58,17 @@ namespace korvane
         programBank->InitializeMe();
 
         ActivatePorts();
+        // The delays of host-timed output (settings 10..18; writes their defaults if needed).
+        GetSyncModes();
     }
 
     MidiCntrState::~MidiCntrState()
     {
         ReadWriteIni (1);
         SaveAllData();
+        // The inputs first: the keyboard controller's sends go through midiOut.
+        midiIn.reset();
+        midiKbc.reset();
         midiOut.reset();
     }
 
@@ -193,11 +194,6 @@ namespace korvane
         Dump_Request (14, 0, 0);
     }
 
-    void MidiCntrState::changeListenerCallback (juce::ChangeBroadcaster*)
-    {
-        // The direct MIDI inputs report here once they exist.
-    }
-
     int MidiCntrState::sampleRateIndexFor (int rate)
     {
         switch (rate)
@@ -267,22 +263,5 @@ namespace korvane
     int MidiCntrState::maximumOf (int index) const noexcept
     {
         return index >= 0 && index < recordSize ? paramMax[index % layerSize] : 0;
-    }
-
-    //==============================================================================
-    void MidiCntrState::ActivatePorts()
-    {
-        CheckDelayBlock();
-
-        midiOut = std::make_unique<MIDI_OUT_Control> (backend);
-        midiOut->Activate_Port (settings[settingMidiOutPort].getIntValue());
-
-        clockOn = settings[settingClock].getIntValue() == 1;
-        thruInToHost = settings[settingThruInToHost].getIntValue() == 1;
-        thruKbcToHost = settings[settingThruKbcToHost].getIntValue() == 1;
-        // Host-to-port thru always starts on and monitoring off, whatever
-        // settings 8 and 44 say; the setup window changes them later.
-        thruHostMonitor = false;
-        thruHostToOut = true;
     }
 }

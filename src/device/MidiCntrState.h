@@ -1,13 +1,18 @@
 #pragma once
 
 #include "HubListeners.h"
+#include "MIDI_KBC_Control.h"
+#include "MIDI_IN_Control.h"
 #include "MIDI_OUT_Control.h"
+#include "MIDI_Sync.h"
 #include "UpdateCodes.h"
 #include "UpdateQueue.h"
+#include "data/BankTransmitter.h"
 #include "data/ParDes.h"
 #include "data/QorProgBank.h"
 
 #include <juce_events/juce_events.h>
+#include <limits>
 #include <vector>
 
 namespace korvane
@@ -95,6 +100,41 @@ namespace korvane
         /** Dump requests: 5 one program, 6 the edit buffer, 14 the globals. */
         void Dump_Request (int kind, int bank, int program);
 
+        //==============================================================================
+        // Sysex exchange (data/MidiCntrStateEXCL.cpp; message thread)
+
+        /** bulkMode values: receive one bank or all, transmit one bank or all. */
+        static constexpr int bulkNone = -1, bulkReceiveOne = 0, bulkReceiveAll = 7, bulkTransmitOne = 100,
+                             bulkTransmitAll = 107;
+
+        /** F0 01 23: the header of every message to this synthesizer. */
+        static juce::MemoryBlock QHEAD();
+        /** Every complete sysex from the direct input, F0 to F7. */
+        void MIDIExclRec (const juce::MemoryBlock& message);
+        /** A 446-byte program dump or a 444-byte edit-buffer dump; others are ignored. */
+        void Rec_Sound_Dump (const ByteArray& message);
+        /** A global-parameter dump: one low / high nibble pair per value. */
+        void Main_Dump (const ByteArray& message);
+        /** The status text of a device-inquiry reply. */
+        static juce::String DeviceInq (const ByteArray& message);
+        /** Stores a 400-byte record into bank / program (toBank) or makes it
+            the current program; notify posts 0x11. The two unnamed flags are
+            kept for the callers and change nothing. */
+        void SEND_PROGRAM (bool enabled, bool toBank, int bank, int program, const ByteArray& record, bool, bool,
+                           bool notify);
+        /** Sends the current program to the synthesizer's edit buffer. */
+        void TransmitBuffer();
+        /** Names the current program, stores it into bank / program and sends it there. */
+        void WriteProgram (const juce::String& name, int category, int bank, int program);
+        /** Sends one program of a bank as a program dump; the bytes sent (0: none). */
+        int Transmit_Program (int bank, int program);
+        /** Starts a bank transfer (the progress bar's modes 0, 7, 100, 107).
+            A transmission runs from a timer, or from bankTransmitter->tick()
+            when driveByTimer is false. */
+        void startBankTransfer (int mode, int bank, bool driveByTimer = true);
+        /** Ends any bank transfer (finished, or the user's cancel). */
+        void endBankTransfer();
+
         /** A parameter value received from the synthesizer, waiting for the processor. */
         struct ReceivedParam
         {
@@ -116,6 +156,41 @@ namespace korvane
         void SendH_AfterTouch (int channel, int note, int value);
         /** Milliseconds since this hub was made: the stamps of hostOutQueue. */
         int hostQueueNowMs() const noexcept;
+
+        //==============================================================================
+        // Routing, thru, delays and clock output (device/MidiCntrStateHOST.cpp).
+        // syncMode and syncValues are written under lock and read under it.
+
+        /** One audio block's MIDI: passes the host's messages on (thru to the
+            port, delayed; monitoring back to the host; shown in the editor),
+            then refills hostBuffer with the messages queued for the host.
+            Audio thread, under lock; allocates nothing once the buffers have
+            grown to the traffic. */
+        void NewProcessNextMidiBuffer (juce::MidiBuffer& hostBuffer, int startSample, int numSamples, int sampleRate);
+        /** Whether a host message may go on: bank select, program change and
+            NRPN number and data controllers may not. */
+        static bool Filter_MM_From_Host (const juce::MidiMessage& message) noexcept;
+        static bool Filter_MM_From_Host (const juce::uint8* data, int numBytes) noexcept;
+        /** Shows a host message in the editor (update codes). */
+        void processNextMidiEvent (const juce::MidiMessage& message);
+        /** Sends a block of clock messages to the MIDI OUT port, delayed, when the clock is on. */
+        void SEND_CLOCK (const juce::MidiBuffer& buffer, int numSamples, double sampleRate);
+        /** Whether the MIDI OUT port is open (any thread). */
+        bool isMidiOutOpen();
+        /** The delay in milliseconds of host-timed output at a sample-rate index. */
+        int GetOffSet (int sampleRateIndex);
+        /** Reads the delay settings (writing their defaults when the block is
+            not valid); the mode only applies in the one host that needs it. */
+        void GetSyncModes (MIDI_Sync::HostType host = getHostType());
+        /** New delays from the latency window; the caller saves the settings. */
+        void SetSyncModes (int mode, const juce::Array<int>& values);
+        static MIDI_Sync::HostType getHostType() { return MIDI_Sync::currentHost(); }
+        /** False in the MIDI-effect build: host automation leaves at once. */
+        std::atomic<bool> hostTimedOutput { true };
+        /** A delayed message that moves the synthesizer's NRPN state leaves at
+            sendTimeMs: until it is out, every parameter goes in full form. */
+        void noteDelayedNrpnTraffic (double sendTimeMs);
+        double runningNrpnUnsafeUntilMs = std::numeric_limits<double>::lowest(); // under lock, backend clock
 
         //==============================================================================
         // Start-up and shut-down steps (settings and working data;
@@ -159,7 +234,27 @@ namespace korvane
             bytes; a bank the image is too short for keeps its content. */
         void LoadBanksFromAllData (const juce::MemoryBlock& allData);
 
+        //==============================================================================
+        // Direct MIDI ports (device/MidiCntrStatePorts.cpp; message thread)
+
+        /** Makes the three port handlers and opens the ports the settings
+            name: each by its stored name when a device of that name is
+            listed, by its stored number otherwise. */
         void ActivatePorts();
+        /** Everything the synthesizer's port delivered, in arrival order:
+            system-exclusive messages to MIDIExclRec, codes to MIDI_MESS_rec
+            (thruInToHost) or MIDI_MESS_dis. */
+        void Receive_MIDI_MESS();
+        /** Everything the keyboard controller's port delivered. */
+        void Receive_CNT_MESS();
+        /** Opens a port the user chose (1-based; below 1 closes it) and keeps
+            its number and name in the settings. A keyboard-controller port on
+            the MIDI IN device is not opened and its setting becomes "0";
+            choosing the keyboard controller's device as MIDI IN closes the
+            keyboard controller the same way. True when the port is open. */
+        bool chooseMidiInPort (int port);
+        bool chooseMidiOutPort (int port);
+        bool chooseKbcPort (int port);
 
         //==============================================================================
         juce::CriticalSection lock; // the hub lock (re-entrant)
@@ -170,6 +265,8 @@ namespace korvane
         juce::MemoryBlock globals { 100, true };             // message thread
         ParDes parDes;
         std::unique_ptr<MIDI_OUT_Control> midiOut;
+        std::unique_ptr<MIDI_IN_Control> midiIn;   // message thread; made by ActivatePorts
+        std::unique_ptr<MIDI_KBC_Control> midiKbc; // message thread; sends through midiOut
 
         std::atomic<double> sampleRate { 44100.0 };
         std::atomic<int> blockSize { 0 };
@@ -190,6 +287,8 @@ namespace korvane
         bool bulkReceiving = false;
         int bulkMode = 0, bulkProgram = 0, bulkBank = 0;
         bool bankTransmitRunning = false;
+        juce::String deviceInquiryText;                    // message thread
+        std::unique_ptr<BankTransmitter> bankTransmitter; // message thread
         std::atomic<int> currentHostProgram { 0 };
         int keyOctave = 2;
         int keyVelocity = 100;
@@ -226,6 +325,10 @@ namespace korvane
         void queueForHost (const juce::MidiMessage* messages, int numMessages);
         void completeNrpn (juce::uint8 dataLsb);
         void handleReceivedCode (uint32_t code, bool forwardToHost);
+        // Sysex exchange helpers (data/MidiCntrStateEXCL.cpp)
+        void storeInBank (int bank, int program, const ByteArray& record);
+        int sendSysexMessage (const ByteArray& message);
+        void keepPortChoice (int numberSlot, int nameSlot, int port, const juce::StringArray& devices);
 
         MidiPortBackend& backend;
         UpdateQueue updateQueue;                  // under lock

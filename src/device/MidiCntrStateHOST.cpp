@@ -42,7 +42,8 @@ namespace korvane
     {
         if (channel < 1 || channel > 16)
             return;
-        const auto message = juce::MidiMessage::noteOn (channel, note & 127, (juce::uint8) juce::jlimit (0, 127, velocity));
+        const auto message =
+            juce::MidiMessage::noteOn (channel, note & 127, (juce::uint8) juce::jlimit (0, 127, velocity));
         queueForHost (&message, 1);
     }
 
@@ -87,7 +88,216 @@ namespace korvane
 
     void MidiCntrState::SendH_AfterTouch (int channel, int note, int value)
     {
-        const auto message = juce::MidiMessage::aftertouchChange (juce::jlimit (1, 16, channel), note & 127, value & 127);
+        const auto message =
+            juce::MidiMessage::aftertouchChange (juce::jlimit (1, 16, channel), note & 127, value & 127);
         queueForHost (&message, 1);
     }
-}
+} // namespace korvane
+
+// The block's routing on the audio thread, the delays that line the port's
+// output up with the audio the host plays later, and the clock's way out.
+
+#include "files/SettingsLayout.h"
+
+#include <cmath>
+
+namespace korvane
+{
+    namespace
+    {
+        constexpr int ccDataIncrement = 96, ccNrpnSelectLast = 101;
+        // Messages the sender thread carries for the audio thread.
+        constexpr int longestShortMessage = 3;
+        constexpr double delayedSendMarginMs = 10.0;
+
+        /** A message of at most three bytes as a MidiMessage: kept inline, no allocation. */
+        juce::MidiMessage shortMessage (const juce::uint8* data, int numBytes)
+        {
+            return juce::MidiMessage (data, numBytes);
+        }
+
+        bool isController (const juce::uint8* data, int numBytes) noexcept
+        {
+            return numBytes >= 3 && (data[0] & 0xF0) == 0xB0;
+        }
+    } // namespace
+
+    bool MidiCntrState::Filter_MM_From_Host (const juce::uint8* data, int numBytes) noexcept
+    {
+        if (numBytes < 1)
+            return false;
+
+        switch (data[0] & 0xF0)
+        {
+        case 0xB0:
+        {
+            if (numBytes < 3)
+                return false;
+            const int controller = data[1];
+            return controller != 0 && controller != 6 && controller != 32 && controller != 38 && controller != 98 &&
+                   controller != 99;
+        }
+        case 0xC0:
+            return false;
+        default:
+            return true;
+        }
+    }
+
+    bool MidiCntrState::Filter_MM_From_Host (const juce::MidiMessage& message) noexcept
+    {
+        return Filter_MM_From_Host (message.getRawData(), message.getRawDataSize());
+    }
+
+    void MidiCntrState::processNextMidiEvent (const juce::MidiMessage& message)
+    {
+        const int channel = message.getChannel();
+
+        if (message.isController())
+            Internal_ControlChange (channel, message.getControllerNumber(), message.getControllerValue());
+        else if (message.isNoteOn())
+            Internal_NoteOn (channel, message.getNoteNumber(), message.getVelocity());
+        else if (message.isNoteOff())
+            Internal_NoteOff (channel, message.getNoteNumber());
+        else if (message.isPitchWheel())
+            Internal_Pitch (channel, message.getPitchWheelValue());
+        else if (message.isProgramChange())
+            Internal_ProgramChange (channel, message.getProgramChangeNumber());
+    }
+
+    void MidiCntrState::NewProcessNextMidiBuffer (juce::MidiBuffer& hostBuffer, int startSample, int numSamples,
+                                                  int rate)
+    {
+        const juce::ScopedLock sl (lock);
+
+        const bool toPort = thruHostToOut.load() && rate > 0 && midiOut != nullptr && midiOut->isActive();
+        const bool monitor = thruHostMonitor.load();
+        const double portStartMs = toPort ? midiOut->backend.nowMs() + GetOffSet (sampleRateIndex) : 0.0;
+        const int stamp = monitor ? hostQueueNowMs() : 0;
+
+        // Read in place: a long message converted to a MidiMessage would allocate.
+        for (const auto metadata : hostBuffer)
+        {
+            const auto* data = metadata.data;
+            const int size = metadata.numBytes;
+
+            if (Filter_MM_From_Host (data, size))
+            {
+                // The port carries channel and real-time messages from here; a
+                // host's sysex would break into the synthesizer's own exchange.
+                if (toPort && size <= longestShortMessage)
+                {
+                    midiOut->sendFromAudioThread (shortMessage (data, size),
+                                                  portStartMs + 1000.0 * metadata.samplePosition / rate);
+
+                    // Data increment / decrement and parameter selection move the
+                    // synthesizer off the parameter our running NRPN form assumes.
+                    if (isController (data, size) && data[1] >= ccDataIncrement && data[1] <= ccNrpnSelectLast)
+                        noteDelayedNrpnTraffic (portStartMs + 1000.0 * metadata.samplePosition / rate);
+                }
+
+                if (monitor)
+                    hostOutQueue.addEvent (data, size, stamp);
+            }
+
+            if (size <= longestShortMessage)
+                processNextMidiEvent (shortMessage (data, size));
+        }
+
+        hostBuffer.clear();
+
+        // A block without samples has no place for them: they wait for the next.
+        if (numSamples <= 0 || hostOutQueue.isEmpty())
+            return;
+
+        const int first = hostOutQueue.getFirstEventTime();
+        const int last = hostOutQueue.getLastEventTime();
+        const double scale = (double) numSamples / (double) (last - first + 1);
+
+        for (const auto metadata : hostOutQueue)
+        {
+            // nearbyint rounds ties to even under the default rounding mode.
+            const auto position = (int) std::nearbyint ((metadata.samplePosition - first) * scale);
+            hostBuffer.addEvent (metadata.data, metadata.numBytes,
+                                 juce::jlimit (0, numSamples - 1, position) + startSample);
+        }
+
+        hostOutQueue.clear();
+    }
+
+    void MidiCntrState::SEND_CLOCK (const juce::MidiBuffer& buffer, int, double rate)
+    {
+        if (!clockOn.load() || rate <= 0.0)
+            return;
+
+        const juce::ScopedLock sl (lock);
+        if (midiOut == nullptr || !midiOut->isActive())
+            return;
+
+        const double startMs = midiOut->backend.nowMs() + GetOffSet (sampleRateIndex);
+        for (const auto metadata : buffer)
+            if (metadata.numBytes <= longestShortMessage)
+                midiOut->sendFromAudioThread (shortMessage (metadata.data, metadata.numBytes),
+                                              startMs + 1000.0 * metadata.samplePosition / rate);
+    }
+
+    void MidiCntrState::noteDelayedNrpnTraffic (double sendTimeMs)
+    {
+        const juce::ScopedLock sl (lock);
+        lastTxNrpn = -1;
+        // The output's own thread hands a due message on within a millisecond
+        // or two; a send at once inside that margin could still overtake it.
+        runningNrpnUnsafeUntilMs = juce::jmax (runningNrpnUnsafeUntilMs, sendTimeMs + delayedSendMarginMs);
+    }
+
+    bool MidiCntrState::isMidiOutOpen()
+    {
+        const juce::ScopedLock sl (lock);
+        return midiOut != nullptr && midiOut->isActive();
+    }
+
+    //==============================================================================
+    int MidiCntrState::GetOffSet (int rateIndex)
+    {
+        const juce::ScopedLock sl (lock);
+        return MIDI_Sync::offsetMs (syncMode, syncValues, rateIndex);
+    }
+
+    void MidiCntrState::GetSyncModes (MIDI_Sync::HostType host)
+    {
+        using namespace SettingsLayout;
+
+        CheckDelayBlock();
+
+        juce::Array<int> values;
+        for (int slot = Slot::firstUserDelay; slot <= Slot::lastUserDelay; ++slot)
+            values.add (settings[slot].getIntValue());
+        values.add (settings[Slot::fixedDelay].getIntValue());
+
+        const juce::ScopedLock sl (lock);
+        hostIsLogic = host == MIDI_Sync::HostType::logic ? 1 : 0;
+        syncMode = hostIsLogic != 0 ? settings[Slot::delayMode].getIntValue() : 0;
+        syncValues.swapWith (values);
+    }
+
+    void MidiCntrState::SetSyncModes (int mode, const juce::Array<int>& values)
+    {
+        using namespace SettingsLayout;
+
+        {
+            juce::Array<int> copy (values);
+            const juce::ScopedLock sl (lock);
+            syncMode = mode;
+            syncValues.swapWith (copy);
+        }
+
+        while (settings.size() <= Slot::fixedDelay)
+            settings.add ("0");
+
+        settings.set (Slot::delayBlockMark, juce::String (delayBlockValid));
+        for (int i = 0; i < MIDI_Sync::numRateIndices; ++i)
+            settings.set (Slot::firstUserDelay + i, juce::String (values[i]));
+        settings.set (Slot::delayMode, juce::String (mode));
+        settings.set (Slot::fixedDelay, juce::String (values[MIDI_Sync::userModeValueIndex]));
+    }
+} // namespace korvane

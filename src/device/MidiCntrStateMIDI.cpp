@@ -25,6 +25,38 @@ namespace korvane
         // that host automation and editor edits never interleave on the wire.
         const juce::ScopedLock sl (lock);
 
+        const juce::MidiMessage full[] = {
+            juce::MidiMessage::controllerEvent (channel, ccNrpnMsb, (nrpn / 128) & 127),
+            juce::MidiMessage::controllerEvent (channel, ccNrpnLsb, nrpn % 128),
+            juce::MidiMessage::controllerEvent (channel, ccDataMsb, msb & 127),
+            juce::MidiMessage::controllerEvent (channel, ccDataLsb, lsb),
+        };
+        const double now = midiOut->backend.nowMs();
+
+        if (delayMs > 0)
+        {
+            // A delayed value reaches the wire after edits sent at once later
+            // on, so it can neither lean on the running state nor leave one
+            // behind: it goes in full, and sends until it is out go in full too.
+            // Host automation may arrive on the audio thread: the sender
+            // thread's queue takes it without allocating. A full queue drops
+            // the rest of the group; the next send is whole anyway.
+            const double when = now + delayMs;
+            for (const auto& message : full)
+                if (! midiOut->sendFromAudioThread (message, when))
+                    break;
+
+            noteDelayedNrpnTraffic (when);
+            return;
+        }
+
+        if (now <= runningNrpnUnsafeUntilMs)
+        {
+            midiOut->sendMessagesNow (full, 4);
+            lastTxNrpn = -1;
+            return;
+        }
+
         if (nrpn == lastTxNrpn && msb == lastTxMsb && lsb == lastTxLsb)
             return;
 
@@ -78,9 +110,10 @@ namespace korvane
         if (nrpn < 0)
             return;
 
-        // The per-rate delay of the host's own messages to the port comes
-        // with the routing; until then host changes leave at once.
-        Send_PARAM (nrpn, value, 0, sampleRate);
+        // Delayed like the host's own messages to the port, so that both
+        // arrive in the order the host meant; the MIDI-effect build has no delays.
+        const int delayMs = hostTimedOutput.load() ? GetOffSet (sampleRateIndex) : 0;
+        Send_PARAM (nrpn, value, delayMs, sampleRate);
     }
 
     void MidiCntrState::SEND_NRPN_MAIN (int nrpn, int value)

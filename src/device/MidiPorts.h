@@ -6,15 +6,19 @@
 
 namespace korvane
 {
-    /** An open MIDI output device. Sends may come from any thread. */
+    /** An open MIDI output device. Its user (MIDI_OUT_Control) makes one
+        call at a time, from whichever thread, and never from the audio thread. */
     class MidiOutputDevice
     {
     public:
         virtual ~MidiOutputDevice() = default;
 
-        /** Sends one message as soon as possible. */
+        /** Sends one message as soon as possible: a whole system-exclusive
+            message, or a raw piece of one where MIDI_OUT_Control splits them
+            for the platform. */
         virtual void sendNow (const juce::MidiMessage& message) = 0;
-        /** Sends one message when the backend's clock reaches timeMs. */
+        /** Sends one short message when the backend's clock reaches timeMs;
+            messages of one time leave in call order. */
         virtual void sendAt (const juce::MidiMessage& message, double timeMs) = 0;
     };
 
@@ -29,7 +33,8 @@ namespace korvane
     };
 
     /** The MIDI ports of the system (or of a test): lists the devices, opens
-        them by position, and tells the time that scheduled sends refer to. */
+        them by position, and tells the time that scheduled sends refer to.
+        The lists may change between calls (devices come and go). */
     class MidiPortBackend
     {
     public:
@@ -47,4 +52,4 @@ namespace korvane
 
     /** The system's own ports through juce::MidiInput / juce::MidiOutput. */
     MidiPortBackend& systemMidiBackend();
-}
+} // namespace korvane

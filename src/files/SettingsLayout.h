@@ -30,6 +30,11 @@ namespace korvane
             constexpr int lastUserDelay = 16;
             constexpr int delayMode = 17;
             constexpr int fixedDelay = 18;
+            // The chosen ports' device names (slots 19..24 were unused): the
+            // numbers of slots 1..3 change when other devices come and go.
+            constexpr int midiInPortName = 19;
+            constexpr int midiOutPortName = 20;
+            constexpr int kbcInPortName = 21;
             constexpr int midiChannel = 41;
             constexpr int clock = 43;
             constexpr int thruHostMonitor = 44;

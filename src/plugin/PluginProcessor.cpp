@@ -42,6 +42,8 @@ namespace korvane
 
         cntrState.addCableListener (this);
         cntrState.addChangeListener (this);
+        cntrState.hostTimedOutput = ! isMidiEffectBuild;
+        clockBuffer.ensureSize (2048);
 
         chooseEditorSize (editorWidth, editorHeight);
         lastPosInfo.resetToDefault();
@@ -76,34 +78,58 @@ namespace korvane
         cntrState.setSampleRate (sampleRate);
         cntrState.blockSize = samplesPerBlock;
         setLatencySamples (0);
+        if (! isMidiEffectBuild)
+            midiClock.sendTicks = cntrState.clockOn.load();
         cntrState.Prepare_To_Play();
     }
 
-    void TonexaAudioProcessor::releaseResources() { cntrState.Release_Resources(); }
+    void TonexaAudioProcessor::releaseResources()
+    {
+        if (! isMidiEffectBuild)
+            midiClock.sendTicks = cntrState.clockOn.load();
+        cntrState.Release_Resources();
+    }
 
     void TonexaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
     {
         juce::ScopedNoDenormals noDenormals;
         const int numSamples = buffer.getNumSamples();
 
-        if (! isMidiEffectBuild)
+        if (isMidiEffectBuild)
+        {
+            // Talks to the synthesizer through its own ports only.
+            midi.clear();
+        }
+        else
         {
             const int rate = (int) getSampleRate();
             if ((int) cntrState.sampleRate.load() != rate)
                 cntrState.setSampleRate (rate);
 
             cntrState.blockSize = numSamples;
-        }
 
-        // MIDI routing and the clock join here with the device link; until
-        // then the host's messages are consumed and nothing goes back.
-        midi.clear();
+            // The clock follows this block's position: one read a block
+            // late would place every tick and every jump a block off.
+            copyPlayHeadPosition();
+            Send_Clock (numSamples, rate);
+            cntrState.NewProcessNextMidiBuffer (midi, 0, numSamples, rate);
+        }
 
         for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
             buffer.clear (channel, 0, numSamples);
+    }
 
-        if (! isMidiEffectBuild)
-            copyPlayHeadPosition();
+    void TonexaAudioProcessor::Send_Clock (int numSamples, int rate)
+    {
+        if (! cntrState.isMidiOutOpen())
+            return;
+
+        midiClock.generateMidiclock (lastPosInfo, &clockBuffer, numSamples, cntrState.sampleRate.load());
+        if (! clockBuffer.isEmpty())
+        {
+            cntrState.SEND_CLOCK (clockBuffer, numSamples, rate);
+            clockBuffer.clear();
+        }
     }
 
     void TonexaAudioProcessor::copyPlayHeadPosition()

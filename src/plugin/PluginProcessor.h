@@ -2,6 +2,7 @@
 
 #include "PluginIdentity.h"
 #include "PluginProcessor_Param.h"
+#include "device/HC_MidiClock.h"
 #include "device/MidiCntrState.h"
 #include "library/PresetBankHost.h"
 
@@ -87,11 +88,18 @@ namespace korvane
         static BusesProperties busesOfThisBuild();
         void timerCallback() override;
         void copyPlayHeadPosition();
+        /** Generates this block's clock from lastPosInfo and hands it to the hub (audio thread). */
+        void Send_Clock (int numSamples, int rate);
 
         MidiCntrState cntrState;
         juce::MemoryBlock gestureOpen { 1000, true }; // message thread
         juce::Array<juce::uint16> pendingGestureEnds; // message thread
         std::unique_ptr<HostParameterMap> parameterMap;
+
+        // The clock: audio thread only (prepareToPlay and releaseResources
+        // set the generator's atomic tick switch), so no lock of its own.
+        HC_MidiClock midiClock;
+        juce::MidiBuffer clockBuffer;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonexaAudioProcessor)
     };

@@ -1,0 +1,326 @@
+// The system-exclusive conversation with the synthesizer: every sysex that
+// arrives on the direct input, the single and bulk dumps, and the programs
+// and banks sent to it. Message thread throughout.
+
+#include "BankTransmitter.h"
+#include "ExchangeMessages.h"
+#include "GlobalPositions.h"
+#include "device/MidiCntrState.h"
+#include "files/SettingsLayout.h"
+
+namespace korvane
+{
+    namespace
+    {
+        namespace Msg = ExchangeMessages;
+
+        constexpr int highestBank = 1;
+        constexpr int lastProgram = programsPerBank - 1;
+
+        bool isBank (int bank)
+        {
+            return bank >= 0 && bank <= highestBank;
+        }
+        bool isProgram (int program)
+        {
+            return juce::isPositiveAndBelow (program, programsPerBank);
+        }
+
+        /** A dump arrives whole or not at all: F0, seven-bit bytes, F7. A byte
+            lost or garbled on the wire shows here or in the length. */
+        bool isWellFramed (const ByteArray& message)
+        {
+            const int size = message.size();
+            if (size < 2 || message.getUnchecked (0) != Msg::sysexStart ||
+                message.getUnchecked (size - 1) != Msg::sysexEnd)
+                return false;
+
+            for (int i = 1; i < size - 1; ++i)
+                if (message.getUnchecked (i) >= 0x80)
+                    return false;
+
+            return true;
+        }
+
+        ByteArray unpackRecord (const ByteArray& message, int dataPos)
+        {
+            Qor_Program program;
+            program.UnPackData (ByteArray (message.begin() + dataPos, packedSize));
+            return program.record;
+        }
+    } // namespace
+
+    juce::MemoryBlock MidiCntrState::QHEAD()
+    {
+        return Msg::header();
+    }
+
+    //==============================================================================
+    void MidiCntrState::MIDIExclRec (const juce::MemoryBlock& block)
+    {
+        const auto message = toByteArray (block);
+        const int size = message.size();
+
+        if (size > Msg::codePos && message[Msg::codePos] == Msg::generalInformation &&
+            message[Msg::manufacturerPos] == Msg::universalNonRealTime)
+        {
+            deviceInquiryText = DeviceInq (message);
+            return;
+        }
+
+        if (size <= Msg::codePos || message[Msg::devicePos] != Msg::deviceId)
+            return;
+
+        switch (message[Msg::codePos])
+        {
+        case Msg::globalDump:
+            Main_Dump (message);
+            break;
+        case Msg::editBufferDump:
+        case Msg::programDump:
+            Rec_Sound_Dump (message);
+            break;
+        default:
+            break;
+        }
+    }
+
+    juce::String MidiCntrState::DeviceInq (const ByteArray& message)
+    {
+        if (message.size() <= Msg::inquiryFamilyPos || message[Msg::inquiryFamilyPos] != Msg::deviceId)
+            return "Connected - Device Unknown";
+
+        // Missing bytes of a short reply read as 0.
+        const int main = message[Msg::inquiryMainVersionPos], voice = message[Msg::inquiryVoiceVersionPos];
+        return " QOR - Korvane 08 - Main: " + juce::String (main >> 4) + "." + juce::String (main & 15) +
+               " Voice: " + juce::String (voice >> 4) + "." + juce::String (voice & 15);
+    }
+
+    void MidiCntrState::Main_Dump (const ByteArray& message)
+    {
+        const int size = message.size();
+        auto* store = static_cast<juce::uint8*> (globals.getData());
+        const int storeSize = (int) globals.getSize();
+
+        // One low / high nibble pair per value; the closing F7 is never a low
+        // nibble, and values past the store are dropped.
+        for (int k = 0; Msg::globalDumpDataPos + 2 * k < size - 1 && k < storeSize; ++k)
+        {
+            const int low = message[Msg::globalDumpDataPos + 2 * k], high = message[Msg::globalDumpDataPos + 2 * k + 1];
+            store[k] = (juce::uint8) ((low + 16 * high) & 0xFF);
+        }
+
+        globalsAnswered = true;
+
+        if (scanActive)
+        {
+            // The pair that answered becomes the MIDI setup, by number and by
+            // name, so the next start reopens these devices wherever they are listed.
+            auto& ports = midiOut->backend;
+            keepPortChoice (SettingsLayout::Slot::midiInPort, SettingsLayout::Slot::midiInPortName, scanInPort,
+                            ports.getInputNames());
+            keepPortChoice (SettingsLayout::Slot::midiOutPort, SettingsLayout::Slot::midiOutPortName, scanOutPort,
+                            ports.getOutputNames());
+            ReadWriteIni (1);
+        }
+
+        Internal_UpdInt (UpdateCode::globalsAnswered);
+    }
+
+    void MidiCntrState::Rec_Sound_Dump (const ByteArray& message)
+    {
+        const int size = message.size();
+        if ((size != editBufferDumpSize && size != programDumpSize) || !isWellFramed (message))
+            return;
+
+        if (size == editBufferDumpSize)
+        {
+            SEND_PROGRAM (true, false, currentBank, currentProgram, unpackRecord (message, Msg::editBufferDumpDataPos),
+                          true, true, true);
+            return;
+        }
+
+        const int bank = message[Msg::programDumpBankPos], program = message[Msg::programDumpProgramPos];
+        const auto record = unpackRecord (message, Msg::programDumpDataPos);
+
+        if (!bulkReceiving)
+        {
+            // There are only banks A and B: a dump for another bank still
+            // shows its program, but the display keeps its bank and slot.
+            if (isBank (bank))
+            {
+                currentBank = bank;
+                currentProgram = program;
+                SEND_PROGRAM (true, true, bank, program, record, true, true, false);
+            }
+            SEND_PROGRAM (true, false, bank, program, record, true, true, true);
+            return;
+        }
+
+        // During a bank receive a dump for no bank is not an answer at all:
+        // the transfer keeps waiting for the one it asked for.
+        if (!isBank (bank))
+            return;
+
+        storeInBank (bank, program, record);
+
+        if (!progressShown)
+            return;
+
+        // The next slot follows from the dump's own bytes, even when it is not
+        // the one asked for. A repeat of an answer already followed (a link
+        // that delivers twice) would ask again for what is already asked
+        // for; every repeat would then double the requests, so it asks nothing.
+        const bool answersRequest = bank == bulkBank && program == bulkProgram;
+        int nextBank = bank, nextProgram = program + 1;
+        if (program >= lastProgram)
+        {
+            nextBank = bulkMode == bulkReceiveAll && bank < highestBank ? bank + 1 : -1;
+            nextProgram = 0;
+        }
+
+        if (!answersRequest && nextBank == bulkBank && nextProgram == bulkProgram)
+            return;
+
+        Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (bank << 8) | (uint32_t) program);
+
+        if (nextBank >= 0)
+        {
+            bulkBank = nextBank;
+            bulkProgram = nextProgram;
+            Dump_Request (Msg::requestProgram, nextBank, nextProgram);
+            return;
+        }
+
+        Internal_UpdInt (UpdateCode::bankContents);
+        endBankTransfer();
+        Internal_UpdInt (UpdateCode::bankReceiveDone);
+    }
+
+    void MidiCntrState::keepPortChoice (int numberSlot, int nameSlot, int port, const juce::StringArray& devices)
+    {
+        settings.set (numberSlot, juce::String (port));
+
+        // "0" marks no name; a name holding the file's slot markers cannot be kept.
+        const auto name = devices[port - 1];
+        const bool storable = name.isNotEmpty() && name != "0" && !name.contains (SettingsLayout::open) &&
+                              !name.contains (SettingsLayout::close);
+        settings.set (nameSlot, storable ? name : juce::String ("0"));
+    }
+
+    //==============================================================================
+    void MidiCntrState::storeInBank (int bank, int program, const ByteArray& record)
+    {
+        // Host calls read the banks from their own threads.
+        const juce::ScopedLock sl (lock);
+        banks[bank]->SetData (program, record);
+    }
+
+    void MidiCntrState::SEND_PROGRAM (bool enabled, bool toBank, int bank, int program, const ByteArray& record, bool,
+                                      bool, bool notify)
+    {
+        if (!enabled || record.size() != recordSize)
+            return;
+
+        if (toBank)
+        {
+            if (!isBank (bank) || !isProgram (program))
+                return;
+            storeInBank (bank, program, record);
+            Internal_UpdInt (UpdateCode::bankContents);
+        }
+        else
+        {
+            programBank->Patch_Set (record);
+        }
+
+        if (notify)
+            Internal_UpdInt (UpdateCode::wholeProgram);
+    }
+
+    //==============================================================================
+    int MidiCntrState::sendSysexMessage (const ByteArray& message)
+    {
+        if (midiOut == nullptr || !midiOut->isActive())
+            return 0;
+
+        midiOut->sendSysex (toMemoryBlock (message));
+        // The synthesizer forgets its running NRPN number on any sysex.
+        forgetRunningNrpn();
+        return message.size();
+    }
+
+    int MidiCntrState::Transmit_Program (int bank, int program)
+    {
+        if (!isBank (bank) || !isProgram (program))
+            return 0;
+
+        ByteArray dump;
+        {
+            const juce::ScopedLock sl (lock);
+            dump = banks[bank]->PackData (true, bank, program);
+        }
+        return sendSysexMessage (dump);
+    }
+
+    void MidiCntrState::TransmitBuffer()
+    {
+        const auto record = programBank->Patch_Get();
+        sendSysexMessage (Qor_Program::buildDump (record, false, 0, 0));
+        SEND_PROGRAM (true, false, currentBank, currentProgram, record, true, true, true);
+    }
+
+    void MidiCntrState::WriteProgram (const juce::String& name, int category, int bank, int program)
+    {
+        if (!isBank (bank) || !isProgram (program))
+            return;
+
+        programBank->PatchSetName (name);
+        programBank->PatchSetCat (category);
+        const auto record = programBank->Patch_Get();
+
+        currentBank = bank;
+        currentProgram = program;
+        SEND_PROGRAM (true, true, bank, program, record, true, true, true);
+        sendSysexMessage (Qor_Program::buildDump (record, true, bank, program));
+    }
+
+    //==============================================================================
+    void MidiCntrState::startBankTransfer (int mode, int bank, bool driveByTimer)
+    {
+        endBankTransfer();
+
+        const bool receiving = mode == bulkReceiveOne || mode == bulkReceiveAll;
+        const bool transmitting = mode == bulkTransmitOne || mode == bulkTransmitAll;
+        if ((!receiving && !transmitting) || !isBank (bank))
+            return;
+
+        progressShown = true;
+        bulkMode = mode;
+
+        if (receiving)
+        {
+            // Each dump that arrives asks for the next: the synthesizer paces it.
+            bulkReceiving = true;
+            bulkBank = bank;
+            bulkProgram = 0;
+            Dump_Request (Msg::requestProgram, bank, 0);
+            return;
+        }
+
+        if (bankTransmitter == nullptr)
+            bankTransmitter = std::make_unique<BankTransmitter> (*this);
+        bankTransmitter->start (mode, bank, driveByTimer);
+    }
+
+    void MidiCntrState::endBankTransfer()
+    {
+        progressShown = false;
+        bulkReceiving = false;
+        bulkMode = bulkNone;
+
+        if (bankTransmitRunning && bankTransmitter != nullptr)
+            bankTransmitter->stop();
+        bankTransmitRunning = false;
+    }
+} // namespace korvane
