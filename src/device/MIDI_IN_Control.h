@@ -46,7 +46,7 @@ namespace korvane
         void handlePartialSysexMessage (juce::MidiInput* source, const juce::uint8* data, int numBytesSoFar,
                                         double timestamp) override;
 
-        /** The code of a channel message (Part 2.1's layout with the input
+        /** The code of a channel message (the update-code layout, with the input
             exceptions: a note-off, or a note-on of velocity 0, carries its
             note in bits 0..6; a pitch bend its 14-bit value in bits 0..13;
             program change and channel pressure their byte in bits 0..6), or 0
