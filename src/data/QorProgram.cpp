@@ -1,4 +1,5 @@
 #include "QorProgram.h"
+#include "ExchangeMessages.h"
 
 #include <KorvaneProgramData.h>
 
@@ -8,16 +9,15 @@ namespace korvane
 {
     namespace
     {
-        // Dump header bytes: manufacturer, device, then the message code.
-        constexpr unsigned char sysexStart = 0xF0;
-        constexpr unsigned char sysexEnd = 0xF7;
-        constexpr unsigned char manufacturerId = 0x01;
-        constexpr unsigned char deviceId = 0x23;
-        constexpr unsigned char programDumpCode = 0x02;
-        constexpr unsigned char editBufferDumpCode = 0x03;
+        using ExchangeMessages::sysexStart;
+        using ExchangeMessages::sysexEnd;
+        using ExchangeMessages::manufacturerId;
+        using ExchangeMessages::deviceId;
+        constexpr unsigned char programDumpCode = ExchangeMessages::programDump;
+        constexpr unsigned char editBufferDumpCode = ExchangeMessages::editBufferDump;
 
-        constexpr int programDumpHeaderSize = 6;
-        constexpr int editBufferDumpHeaderSize = 4;
+        constexpr int programDumpHeaderSize = ExchangeMessages::programDumpDataPos;
+        constexpr int editBufferDumpHeaderSize = ExchangeMessages::editBufferDumpDataPos;
 
         // Seven data bytes ride behind one byte that carries their top bits.
         constexpr int groupDataBytes = 7;

@@ -2,6 +2,7 @@
 // and the plain channel messages of the keyboard and wheels.
 
 #include "MidiCntrState.h"
+#include "data/ExchangeMessages.h"
 
 namespace korvane
 {
@@ -174,15 +175,17 @@ namespace korvane
         if (midiOut == nullptr || ! midiOut->isActive())
             return;
 
+        using namespace ExchangeMessages;
         juce::MidiMessage request;
-        if (kind == 5)
+        if (kind == requestProgram)
         {
-            const juce::uint8 body[] = { 0x01, 0x23, 0x05, (juce::uint8) (bank & 127), (juce::uint8) (program & 127) };
+            const juce::uint8 body[] = { manufacturerId, deviceId, programDumpRequest, (juce::uint8) (bank & 127),
+                                         (juce::uint8) (program & 127) };
             request = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
         }
-        else if (kind == 6 || kind == 14)
+        else if (kind == requestEditBuffer || kind == requestGlobals)
         {
-            const juce::uint8 body[] = { 0x01, 0x23, (juce::uint8) kind };
+            const juce::uint8 body[] = { manufacturerId, deviceId, (juce::uint8) kind };
             request = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
         }
         else
