@@ -2,7 +2,7 @@
 // from an arbitrary image.
 
 #include "data/QorProgBank.h"
-#include "files/WorkingDataLayout.h"
+#include "data/WorkingDataLayout.h"
 
 #include <cstdlib>
 #include <cstring>

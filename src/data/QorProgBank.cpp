@@ -1,4 +1,5 @@
 #include "QorProgBank.h"
+#include "WorkingDataLayout.h"
 
 #include "FactoryData.h"
 
@@ -6,8 +7,6 @@ namespace korvane
 {
     namespace
     {
-        // The working-data file puts its two banks after a 14-byte header.
-        constexpr int workingDataBankOffset = 14;
 
         // 128 program dumps, with up to one dump's worth of trailing bytes tolerated.
         constexpr int fullBankDumpsSize = programDumpSize * programsPerBank;
@@ -54,7 +53,7 @@ namespace korvane
         if (which < 0)
             return;
 
-        const auto offset = (juce::int64) workingDataBankOffset + (juce::int64) bankSize * which;
+        const auto offset = (juce::int64) WorkingDataLayout::bankOffset (0) + (juce::int64) bankSize * which;
 
         // A truncated file keeps what the bank already holds (the factory
         // banks at start-up) rather than a partly filled bank.

@@ -6,7 +6,7 @@
 #include "files/FileMan.h"
 #include "files/SafeFileWriter.h"
 #include "files/SettingsLayout.h"
-#include "files/WorkingDataLayout.h"
+#include "data/WorkingDataLayout.h"
 
 #include <climits>
 #include <string>

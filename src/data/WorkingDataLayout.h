@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ByteArray.h"
+#include "ByteArray.h"
 
 namespace korvane
 {
