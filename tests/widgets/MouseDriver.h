@@ -1,0 +1,110 @@
+#pragma once
+
+#include "support/MessagePump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace korvane::test
+{
+    /** Puts a component on the desktop in a window of its own and feeds it
+        mouse and wheel events through the window's peer, the way the platform
+        does: JUCE's own dispatch then decides the target, the click count,
+        drags and modifiers. Positions are in the component's coordinates.
+        Message thread only. */
+    class MouseDriver final
+    {
+    public:
+        explicit MouseDriver (juce::Component& c) : component (c)
+        {
+            component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            component.setVisible (true);
+            pumpMessages (20);
+        }
+
+        ~MouseDriver()
+        {
+            if (component != nullptr)
+                component->removeFromDesktop();
+        }
+
+        /** True while the component is still alive (a listener may delete it). */
+        bool alive() const noexcept { return component != nullptr; }
+
+        void move (float x, float y) { send (x, y, buttons); }
+
+        void press (float x, float y, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+                    int extraModifiers = 0)
+        {
+            buttons = juce::ModifierKeys (button | extraModifiers);
+            send (x, y, buttons);
+        }
+
+        void drag (float x, float y) { send (x, y, buttons); }
+
+        void release (float x, float y)
+        {
+            buttons = juce::ModifierKeys (buttons.getRawFlags() & ~juce::ModifierKeys::allMouseButtonModifiers);
+            send (x, y, buttons);
+        }
+
+        void click (float x, float y, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+                    int extraModifiers = 0)
+        {
+            press (x, y, button, extraModifiers);
+            release (x, y);
+        }
+
+        void doubleClick (float x, float y)
+        {
+            click (x, y);
+            click (x, y);
+        }
+
+        /** One wheel notch: +1 up, -1 down. */
+        void wheel (float x, float y, int notches)
+        {
+            juce::MouseWheelDetails details;
+            details.deltaX = 0.0f;
+            details.deltaY = (float) notches * 0.25f;
+            details.isReversed = false;
+            details.isSmooth = false;
+            details.isInertial = false;
+            if (auto* peer = peerOrNull())
+                peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                        toPeer (x, y), nextTime(), details);
+        }
+
+        /** Leaves the component (the pointer goes far outside). */
+        void leave() { send (-1000.0f, -1000.0f, buttons); }
+
+    private:
+        juce::ComponentPeer* peerOrNull() const { return component != nullptr ? component->getPeer() : nullptr; }
+
+        juce::Point<float> toPeer (float x, float y) const { return { x, y }; }
+
+        juce::int64 nextTime()
+        {
+            // Events a few milliseconds apart, as a hand makes them (a double
+            // click is two clicks within JUCE's double-click time).
+            time += 20;
+            return time;
+        }
+
+        void send (float x, float y, juce::ModifierKeys mods)
+        {
+            if (auto* peer = peerOrNull())
+            {
+                juce::ModifierKeys::currentModifiers = mods;
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (x, y), mods,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, nextTime());
+            }
+        }
+
+        juce::Component::SafePointer<juce::Component> component;
+        juce::ModifierKeys buttons;
+        juce::int64 time = juce::Time::currentTimeMillis();
+    };
+}
