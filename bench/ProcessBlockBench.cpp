@@ -5,7 +5,6 @@
 // the ratio.
 
 #include "plugin/PluginProcessor.h"
-#include "support/ScopedTemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,17 +136,3 @@ BENCHMARK (ClearBuffersOnly);
 BENCHMARK (ProcessBlockNoMidi);
 BENCHMARK (ProcessBlock64HostEvents);
 BENCHMARK (ProcessBlockClockOn);
-
-int main (int argc, char** argv)
-{
-    // The processor reads and writes its settings in the home folder.
-    korvane::test::ScopedTemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/StsResor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace korvane
@@ -17,6 +19,9 @@ namespace korvane
         void resized() override;
 
     private:
+        // First member: the embedded font becomes the default look before
+        // anything in the editor measures text.
+        juce::SharedResourcePointer<StsResor> art;
         TonexaAudioProcessor& owner;
         juce::GenericAudioProcessorEditor parameterView;
 

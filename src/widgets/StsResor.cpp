@@ -356,6 +356,16 @@ namespace korvane
 
     void StsResor::blit (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area)
     {
+        // The usual case: the image was built for exactly this many pixels at
+        // a whole-pixel position, so it is copied, not resampled.
+        const auto whole = area.toNearestInt();
+        if (area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight()
+            && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        {
+            g.drawImageAt (img, whole.getX(), whole.getY());
+            return;
+        }
+
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (img, area, juce::RectanglePlacement::stretchToFit);
     }
