@@ -356,6 +356,10 @@ namespace korvane
 
     void StsResor::blit (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area)
     {
+        // Images are drawn with the alpha of the current colour: a translucent
+        // glow painted just before must not fade the art.
+        g.setOpacity (1.0f);
+
         // The usual case: the image was built for exactly this many pixels at
         // a whole-pixel position, so it is copied, not resampled.
         const auto whole = area.toNearestInt();

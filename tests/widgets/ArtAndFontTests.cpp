@@ -151,6 +151,21 @@ TEST (WidgetArt, KnobFramesShowTheirPositionAndLedsReadLitOrDark)
     }
 }
 
+TEST (WidgetArt, ArtIsDrawnWholeAfterATranslucentFill)
+{
+    // A widget that paints a soft glow and then the LED must get the LED at
+    // full strength: JUCE draws images with the current colour's alpha.
+    juce::SharedResourcePointer<StsResor> resor;
+    const juce::Rectangle<float> area (0.0f, 0.0f, 16.0f, 16.0f);
+    const auto plain = paintedBy (16, 16, [&] (juce::Graphics& g) { resor->drawLed (g, area, true); });
+    const auto afterGlow = paintedBy (16, 16, [&] (juce::Graphics& g)
+                                      {
+                                          g.setColour (juce::Colour (0x33814141));
+                                          resor->drawLed (g, area, true);
+                                      });
+    EXPECT_NEAR (brightness (afterGlow, { 5, 5, 6, 6 }), brightness (plain, { 5, 5, 6, 6 }), 0.01f);
+}
+
 TEST (CatalogueMenus, ItemsFollowTheCatalogueInTheMenuLook)
 {
     const auto glide = ParDesMenus::parameterMenu (11, 5);

@@ -16,10 +16,10 @@ namespace korvane::test
     class MouseDriver final
     {
     public:
-        explicit MouseDriver (juce::Component& c) : component (c)
+        explicit MouseDriver (juce::Component& c) : component (&c)
         {
-            component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            component.setVisible (true);
+            c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            c.setVisible (true);
             pumpMessages (20);
         }
 
