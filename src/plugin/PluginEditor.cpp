@@ -3,8 +3,8 @@
 
 namespace korvane
 {
-    TonexaAudioProcessorEditor::TonexaAudioProcessorEditor (TonexaAudioProcessor& processor)
-        : juce::AudioProcessorEditor (processor), owner (processor), parameterView (processor)
+    TonexaAudioProcessorEditor::TonexaAudioProcessorEditor (TonexaAudioProcessor& processorToEdit)
+        : juce::AudioProcessorEditor (processorToEdit), owner (processorToEdit), parameterView (processorToEdit)
     {
         addAndMakeVisible (parameterView);
         setResizable (true, true);

@@ -27,4 +27,4 @@ namespace korvane
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonexaAudioProcessorEditor)
     };
-}
+} // namespace korvane

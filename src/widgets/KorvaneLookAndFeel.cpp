@@ -5,10 +5,10 @@
 namespace korvane
 {
     KorvaneLookAndFeel::KorvaneLookAndFeel()
-        : regularFace (juce::Typeface::createSystemTypefaceFor (KorvaneFontData::LiberationSansRegular_ttf,
-                                                               (size_t) KorvaneFontData::LiberationSansRegular_ttfSize)),
+        : regularFace (juce::Typeface::createSystemTypefaceFor (
+              KorvaneFontData::LiberationSansRegular_ttf, (size_t) KorvaneFontData::LiberationSansRegular_ttfSize)),
           boldFace (juce::Typeface::createSystemTypefaceFor (KorvaneFontData::LiberationSansBold_ttf,
-                                                            (size_t) KorvaneFontData::LiberationSansBold_ttfSize))
+                                                             (size_t) KorvaneFontData::LiberationSansBold_ttfSize))
     {
     }
 
@@ -16,9 +16,8 @@ namespace korvane
 
     bool KorvaneLookAndFeel::isMappedFamily (const juce::String& typefaceName)
     {
-        return typefaceName.equalsIgnoreCase ("Arial")
-            || typefaceName == juce::Font::getDefaultSansSerifFontName()
-            || typefaceName.equalsIgnoreCase ("Liberation Sans");
+        return typefaceName.equalsIgnoreCase ("Arial") || typefaceName == juce::Font::getDefaultSansSerifFontName() ||
+               typefaceName.equalsIgnoreCase ("Liberation Sans");
     }
 
     juce::Typeface::Ptr KorvaneLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -53,4 +52,4 @@ namespace korvane
             juce::Typeface::clearTypefaceCache();
         }
     }
-}
+} // namespace korvane

@@ -44,4 +44,4 @@ namespace korvane
 
         JUCE_DECLARE_NON_COPYABLE (DefaultLookAndFeelScope)
     };
-}
+} // namespace korvane

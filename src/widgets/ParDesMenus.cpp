@@ -43,7 +43,7 @@ namespace korvane
                 menu.addItem (item.itemId, item.text);
             return menu;
         }
-    }
+    } // namespace
 
     juce::LookAndFeel& ParDesMenus::setLAF()
     {
@@ -57,9 +57,15 @@ namespace korvane
         return menuOf (ParDes::parameterMenuItems (kind, maxValue));
     }
 
-    juce::PopupMenu ParDesMenus::splitPointMenu() { return menuOf (ParDes::splitPointMenuItems()); }
+    juce::PopupMenu ParDesMenus::splitPointMenu()
+    {
+        return menuOf (ParDes::splitPointMenuItems());
+    }
 
-    juce::PopupMenu ParDesMenus::categoryMenu() { return menuOf (ParDes::categoryMenuItems()); }
+    juce::PopupMenu ParDesMenus::categoryMenu()
+    {
+        return menuOf (ParDes::categoryMenuItems());
+    }
 
     void ParDesMenus::ParameterMenus (juce::Component* owner, int kind, int maxValue, Choice onChosen)
     {
@@ -91,16 +97,17 @@ namespace korvane
         juce::Component::SafePointer<juce::Component> guard (owner);
         const bool hasOwner = owner != nullptr;
 
-        menu.showMenuAsync (options,
-                            [guard, hasOwner, onChosen = std::move (onChosen), toChoice = std::move (toChoice)] (int result)
-                            {
-                                if (result == 0 || onChosen == nullptr)
-                                    return; // dismissed
+        menu.showMenuAsync (
+            options,
+            [guard, hasOwner, onChosen = std::move (onChosen), toChoice = std::move (toChoice)] (int result)
+            {
+                if (result == 0 || onChosen == nullptr)
+                    return; // dismissed
 
-                                if (hasOwner && guard == nullptr)
-                                    return; // the page that asked is gone
+                if (hasOwner && guard == nullptr)
+                    return; // the page that asked is gone
 
-                                onChosen (toChoice (result));
-                            });
+                onChosen (toChoice (result));
+            });
     }
-}
+} // namespace korvane

@@ -46,4 +46,4 @@ namespace korvane
         static void showAsync (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::Component* owner,
                                Choice onChosen, std::function<int (int)> toChoice);
     };
-}
+} // namespace korvane

@@ -39,8 +39,7 @@ namespace korvane
             track.addCentredArc (centre.x, centre.y, ringRadius, ringRadius, 0.0f, knobStartAngle,
                                  knobStartAngle + knobSweep, true);
             travelled.addCentredArc (centre.x, centre.y, ringRadius, ringRadius, 0.0f, knobStartAngle, angle, true);
-            const juce::PathStrokeType ringStroke (ringWidth, juce::PathStrokeType::curved,
-                                                   juce::PathStrokeType::butt);
+            const juce::PathStrokeType ringStroke (ringWidth, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
             g.setColour (juce::Colour (0xff101214));
             g.strokePath (track, ringStroke);
             if (frame > 0)
@@ -71,15 +70,15 @@ namespace korvane
             const auto inner = centre + direction * (bodyRadius * 0.3f);
             const auto outer = centre + direction * (bodyRadius * 0.95f);
             g.setColour (juce::Colours::white);
-            g.drawLine ({ inner, outer }, juce::jmax (1.2f, radius * 0.09f));
+            g.drawLine ({inner, outer}, juce::jmax (1.2f, radius * 0.09f));
         }
 
         void paintKnobStrip (juce::Graphics& g, int width, int height, juce::uint32)
         {
             const int spacing = width / StsResor::knobFrames;
             for (int frame = 0; frame < StsResor::knobFrames; ++frame)
-                paintKnobFrame (g, juce::Rectangle<float> ((float) (frame * spacing), 0.0f, (float) height, (float) height),
-                                frame);
+                paintKnobFrame (
+                    g, juce::Rectangle<float> ((float) (frame * spacing), 0.0f, (float) height, (float) height), frame);
         }
 
         void paintLed (juce::Graphics& g, int width, int height, juce::uint32 argb, bool lit)
@@ -102,21 +101,28 @@ namespace korvane
             g.setColour (juce::Colour (0xff0b0b0c));
             g.fillEllipse (lens.expanded (size * 0.07f));
 
-            const auto centreColour = lit ? colour.brighter (0.6f) : colour.darker (2.2f).withMultipliedSaturation (0.5f);
+            const auto centreColour =
+                lit ? colour.brighter (0.6f) : colour.darker (2.2f).withMultipliedSaturation (0.5f);
             const auto edgeColour = lit ? colour : colour.darker (3.5f).withMultipliedSaturation (0.4f);
             g.setGradientFill (juce::ColourGradient (centreColour, lens.getCentreX(), lens.getCentreY(), edgeColour,
                                                      lens.getRight(), lens.getCentreY(), true));
             g.fillEllipse (lens);
 
             // Specular highlight, fainter when dark.
-            const auto shine = lens.reduced (lens.getWidth() * 0.28f).translated (-lens.getWidth() * 0.12f,
-                                                                                   -lens.getHeight() * 0.14f);
+            const auto shine =
+                lens.reduced (lens.getWidth() * 0.28f).translated (-lens.getWidth() * 0.12f, -lens.getHeight() * 0.14f);
             g.setColour (juce::Colours::white.withAlpha (lit ? 0.7f : 0.22f));
             g.fillEllipse (shine.withHeight (shine.getHeight() * 0.6f));
         }
 
-        void paintLedLit (juce::Graphics& g, int w, int h, juce::uint32 argb) { paintLed (g, w, h, argb, true); }
-        void paintLedDark (juce::Graphics& g, int w, int h, juce::uint32 argb) { paintLed (g, w, h, argb, false); }
+        void paintLedLit (juce::Graphics& g, int w, int h, juce::uint32 argb)
+        {
+            paintLed (g, w, h, argb, true);
+        }
+        void paintLedDark (juce::Graphics& g, int w, int h, juce::uint32 argb)
+        {
+            paintLed (g, w, h, argb, false);
+        }
 
         void paintLcd (juce::Graphics& g, int width, int height, juce::uint32)
         {
@@ -128,7 +134,8 @@ namespace korvane
             // Glass: dark teal with a faint top reflection.
             const auto glass = area.reduced (juce::jmax (1.0f, area.getHeight() * 0.08f));
             g.setGradientFill (juce::ColourGradient (juce::Colour (0xff13302f), glass.getX(), glass.getY(),
-                                                     juce::Colour (0xff071414), glass.getX(), glass.getBottom(), false));
+                                                     juce::Colour (0xff071414), glass.getX(), glass.getBottom(),
+                                                     false));
             g.fillRoundedRectangle (glass, corner * 0.7f);
             g.setColour (juce::Colours::white.withAlpha (0.06f));
             g.fillRect (glass.withHeight (glass.getHeight() * 0.4f));
@@ -166,7 +173,7 @@ namespace korvane
 
             g.setColour (juce::Colour (0xff09090a));
             g.drawRoundedRectangle (area, corner, 1.0f);
-            if (! down)
+            if (!down)
             {
                 g.setColour (juce::Colours::white.withAlpha (hover ? 0.32f : 0.18f));
                 g.drawLine (area.getX() + corner, area.getY() + 1.5f, area.getRight() - corner, area.getY() + 1.5f,
@@ -199,7 +206,7 @@ namespace korvane
             const bool light = (variant & 4) != 0;
             const float size = (float) juce::jmin (width, height);
             const auto box = juce::Rectangle<float> (size, size)
-                                 .withCentre ({ width * 0.5f, height * 0.5f })
+                                 .withCentre ({width * 0.5f, height * 0.5f})
                                  .reduced (juce::jmax (0.5f, size * 0.06f));
             const float corner = size * 0.18f;
 
@@ -233,8 +240,8 @@ namespace korvane
             g.fillRect (0.0f, 0.0f, (float) width, h);
 
             const auto bar = juce::Rectangle<float> (18.0f * sx, 2.0f * h / 18.0f, 164.0f * sx, h - 4.0f * h / 18.0f);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff49b4d6), 0.0f, bar.getY(), juce::Colour (0xff1f7594),
-                                                     0.0f, bar.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff49b4d6), 0.0f, bar.getY(),
+                                                     juce::Colour (0xff1f7594), 0.0f, bar.getBottom(), false));
             g.fillRect (bar);
 
             auto drawArrow = [&] (juce::Rectangle<float> box, bool pointsLeft, bool pressed)
@@ -250,8 +257,8 @@ namespace korvane
                 g.setColour (pressed ? juce::Colours::black : juce::Colour (0xffe0e0e0));
                 g.fillPath (p);
             };
-            drawArrow ({ 0.0f, 0.0f, 18.0f * sx, h }, true, pressedArrow < 0);
-            drawArrow ({ 182.0f * sx, 0.0f, 18.0f * sx, h }, false, pressedArrow > 0);
+            drawArrow ({0.0f, 0.0f, 18.0f * sx, h}, true, pressedArrow < 0);
+            drawArrow ({182.0f * sx, 0.0f, 18.0f * sx, h}, false, pressedArrow > 0);
         }
 
         // Vertical slider: the variant is the cap position in 1/4096ths of the travel.
@@ -268,8 +275,8 @@ namespace korvane
 
             const float travel = h - capHeight;
             const auto cap = juce::Rectangle<float> (w * 0.12f, travel * position, w * 0.76f, capHeight);
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8b9097), 0.0f, cap.getY(), juce::Colour (0xff2e3136),
-                                                     0.0f, cap.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8b9097), 0.0f, cap.getY(),
+                                                     juce::Colour (0xff2e3136), 0.0f, cap.getBottom(), false));
             g.fillRoundedRectangle (cap, 2.0f);
             g.setColour (juce::Colour (0xfff0a030));
             g.fillRect (cap.getX() + 2.0f, cap.getCentreY() - 0.75f, cap.getWidth() - 4.0f, 1.5f);
@@ -290,7 +297,7 @@ namespace korvane
             {
                 const auto box = juce::Rectangle<float> (x * sx, 3.0f * sy, w * sx, 16.0f * sy).reduced (0.5f);
                 auto face = zone == 122 ? juce::Colour (0xffb8322a) : juce::Colour (0xff4a4e55);
-                if (! enabled)
+                if (!enabled)
                     face = face.withMultipliedSaturation (0.2f).darker (0.5f);
                 else if (pressed == zone)
                     face = face.darker (0.5f);
@@ -324,7 +331,7 @@ namespace korvane
             else
                 button (0.0f, 17.0f, 122, 0);
         }
-    }
+    } // namespace
 
     //==============================================================================
     StsResor::StsResor() : defaultLook (*look) {}
@@ -334,8 +341,8 @@ namespace korvane
     juce::Rectangle<int> StsResor::pixelSizeFor (juce::Graphics& g, juce::Rectangle<float> area)
     {
         const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return { juce::jmax (1, juce::roundToInt (area.getWidth() * physical)),
-                 juce::jmax (1, juce::roundToInt (area.getHeight() * physical)) };
+        return {juce::jmax (1, juce::roundToInt (area.getWidth() * physical)),
+                juce::jmax (1, juce::roundToInt (area.getHeight() * physical))};
     }
 
     const juce::Image& StsResor::image (int art, int width, int height, juce::uint64 variant, Painter painter)
@@ -363,8 +370,8 @@ namespace korvane
         // The usual case: the image was built for exactly this many pixels at
         // a whole-pixel position, so it is copied, not resampled.
         const auto whole = area.toNearestInt();
-        if (area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight()
-            && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+        if (area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight() &&
+            g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
         {
             g.drawImageAt (img, whole.getX(), whole.getY());
             return;
@@ -383,7 +390,8 @@ namespace korvane
     {
         sizePx = juce::jmax (1, sizePx);
         return image (knobArt, knobStripSpacing (sizePx) * knobFrames, sizePx, 0,
-                      [] (juce::Graphics& g, int w, int h, juce::uint64 v) { paintKnobStrip (g, w, h, (juce::uint32) v); });
+                      [] (juce::Graphics& g, int w, int h, juce::uint64 v)
+                      { paintKnobStrip (g, w, h, (juce::uint32) v); });
     }
 
     void StsResor::drawKnob (juce::Graphics& g, juce::Rectangle<float> area, int frame)
@@ -391,7 +399,8 @@ namespace korvane
         const int sizePx = pixelSizeFor (g, area).getWidth();
         const auto& strip = knobStrip (sizePx);
         const int spacing = knobStripSpacing (sizePx);
-        const auto tile = strip.getClippedImage ({ juce::jlimit (0, knobFrames - 1, frame) * spacing, 0, sizePx, sizePx });
+        const auto tile =
+            strip.getClippedImage ({juce::jlimit (0, knobFrames - 1, frame) * spacing, 0, sizePx, sizePx});
         blit (g, tile, area);
     }
 
@@ -399,17 +408,20 @@ namespace korvane
     {
         const auto px = pixelSizeFor (g, area);
         const auto& led = lit ? image (ledLitArt, px.getWidth(), px.getHeight(), colour.getARGB(),
-                                       [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintLedLit (gg, w, h, (juce::uint32) v); })
+                                       [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                                       { paintLedLit (gg, w, h, (juce::uint32) v); })
                               : image (ledDarkArt, px.getWidth(), px.getHeight(), colour.getARGB(),
-                                       [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintLedDark (gg, w, h, (juce::uint32) v); });
+                                       [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                                       { paintLedDark (gg, w, h, (juce::uint32) v); });
         blit (g, led, area);
     }
 
     void StsResor::drawLcd (juce::Graphics& g, juce::Rectangle<float> area)
     {
         const auto px = pixelSizeFor (g, area);
-        blit (g, image (lcdArt, px.getWidth(), px.getHeight(), 0,
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintLcd (gg, w, h, (juce::uint32) v); }),
+        blit (g,
+              image (lcdArt, px.getWidth(), px.getHeight(), 0,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintLcd (gg, w, h, (juce::uint32) v); }),
               area);
     }
 
@@ -417,16 +429,18 @@ namespace korvane
                                juce::Colour tint)
     {
         const auto px = pixelSizeFor (g, area);
-        const juce::uint64 variant = (juce::uint64) face | (down ? 4u : 0u) | (hover ? 8u : 0u)
-                                   | (face == ButtonFace::coloured ? (juce::uint64) tint.getARGB() << 32 : 0u);
+        const juce::uint64 variant = (juce::uint64) face | (down ? 4u : 0u) | (hover ? 8u : 0u) |
+                                     (face == ButtonFace::coloured ? (juce::uint64) tint.getARGB() << 32 : 0u);
         blit (g, image (buttonArt, px.getWidth(), px.getHeight(), variant, paintButton), area);
     }
 
     void StsResor::drawArrowButton (juce::Graphics& g, juce::Rectangle<float> area, bool up, bool pressed)
     {
         const auto px = pixelSizeFor (g, area);
-        blit (g, image (arrowArt, px.getWidth(), px.getHeight(), (up ? 1u : 0u) | (pressed ? 2u : 0u),
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintArrow (gg, w, h, (juce::uint32) v); }),
+        blit (g,
+              image (arrowArt, px.getWidth(), px.getHeight(), (up ? 1u : 0u) | (pressed ? 2u : 0u),
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintArrow (gg, w, h, (juce::uint32) v); }),
               area);
     }
 
@@ -435,16 +449,21 @@ namespace korvane
     {
         const auto px = pixelSizeFor (g, area);
         const juce::uint64 variant = (ticked ? 1u : 0u) | (pressed ? 2u : 0u) | (secondLook ? 4u : 0u);
-        blit (g, image (checkArt, px.getWidth(), px.getHeight(), variant,
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintCheckBox (gg, w, h, (juce::uint32) v); }),
+        blit (g,
+              image (checkArt, px.getWidth(), px.getHeight(), variant,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintCheckBox (gg, w, h, (juce::uint32) v); }),
               area);
     }
 
     void StsResor::drawSliderBar (juce::Graphics& g, juce::Rectangle<float> area, int pressedArrow)
     {
         const auto px = pixelSizeFor (g, area);
-        blit (g, image (sliderBarArt, px.getWidth(), px.getHeight(), (juce::uint64) (juce::jlimit (-1, 1, pressedArrow) + 1),
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintSliderBar (gg, w, h, (juce::uint32) v); }),
+        blit (g,
+              image (sliderBarArt, px.getWidth(), px.getHeight(),
+                     (juce::uint64) (juce::jlimit (-1, 1, pressedArrow) + 1),
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintSliderBar (gg, w, h, (juce::uint32) v); }),
               area);
     }
 
@@ -452,8 +471,10 @@ namespace korvane
     {
         const auto px = pixelSizeFor (g, area);
         const auto variant = (juce::uint64) juce::roundToInt (juce::jlimit (0.0f, 1.0f, position) * 4096.0f);
-        blit (g, image (verticalSliderArt, px.getWidth(), px.getHeight(), variant,
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintVerticalSlider (gg, w, h, (juce::uint32) v); }),
+        blit (g,
+              image (verticalSliderArt, px.getWidth(), px.getHeight(), variant,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintVerticalSlider (gg, w, h, (juce::uint32) v); }),
               area);
     }
 
@@ -461,10 +482,13 @@ namespace korvane
                                      int pressedZone, bool enabled)
     {
         const auto px = pixelSizeFor (g, area);
-        const juce::uint64 variant = (threeButtons ? 1u : 0u) | (enabled ? 2u : 0u)
-                                   | ((juce::uint64) (hoverZone & 0xff) << 8) | ((juce::uint64) (pressedZone & 0xff) << 16);
-        blit (g, image (titleButtonsArt, px.getWidth(), px.getHeight(), variant,
-                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v) { paintTitleButtons (gg, w, h, (juce::uint32) v); }),
+        const juce::uint64 variant = (threeButtons ? 1u : 0u) | (enabled ? 2u : 0u) |
+                                     ((juce::uint64) (hoverZone & 0xff) << 8) |
+                                     ((juce::uint64) (pressedZone & 0xff) << 16);
+        blit (g,
+              image (titleButtonsArt, px.getWidth(), px.getHeight(), variant,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintTitleButtons (gg, w, h, (juce::uint32) v); }),
               area);
     }
-}
+} // namespace korvane

@@ -103,4 +103,4 @@ namespace korvane
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsResor)
     };
-}
+} // namespace korvane

@@ -38,7 +38,7 @@ namespace
         painter (g);
         return image;
     }
-}
+} // namespace
 
 // JUCE asks only the default look-and-feel for typefaces and caches the answer
 // for the process; there is no Arial on this system and no synthesised bold.
@@ -53,10 +53,10 @@ TEST (EmbeddedFont, ArialAndTheDefaultSansResolveToTheEmbeddedFacesByStyle)
         const char* style;
     };
     const Case cases[] = {
-        { "Arial", false, "Regular" },
-        { "Arial", true, "Bold" },
-        { "<Sans-Serif>", false, "Regular" },
-        { "<Sans-Serif>", true, "Bold" },
+        {"Arial", false, "Regular"},
+        {"Arial", true, "Bold"},
+        {"<Sans-Serif>", false, "Regular"},
+        {"<Sans-Serif>", true, "Bold"},
     };
 
     for (const auto& c : cases)
@@ -94,13 +94,14 @@ TEST (WidgetArt, ImagesAreBuiltOncePerSizeAndReusedByEveryPaint)
 
     auto paintPanel = [&] (float scale)
     {
-        paintedBy (400, 200, [&] (juce::Graphics& g)
+        paintedBy (400, 200,
+                   [&] (juce::Graphics& g)
                    {
                        for (int frame = 0; frame < StsResor::knobFrames; ++frame)
-                           resor->drawKnob (g, { 0.0f, 0.0f, 50.0f * scale, 50.0f * scale }, frame);
-                       resor->drawLed (g, { 60.0f, 0.0f, 14.0f * scale, 14.0f * scale }, true);
-                       resor->drawLed (g, { 80.0f, 0.0f, 14.0f * scale, 14.0f * scale }, false);
-                       resor->drawLcd (g, { 0.0f, 60.0f, 200.0f * scale, 18.0f * scale });
+                           resor->drawKnob (g, {0.0f, 0.0f, 50.0f * scale, 50.0f * scale}, frame);
+                       resor->drawLed (g, {60.0f, 0.0f, 14.0f * scale, 14.0f * scale}, true);
+                       resor->drawLed (g, {80.0f, 0.0f, 14.0f * scale, 14.0f * scale}, false);
+                       resor->drawLcd (g, {0.0f, 60.0f, 200.0f * scale, 18.0f * scale});
                    });
     };
 
@@ -123,7 +124,12 @@ TEST (WidgetArt, KnobFramesShowTheirPositionAndLedsReadLitOrDark)
     // the knob is lit from the middle frame on, the lower right only at the end.
     const int size = 50;
     auto knob = [&] (int frame)
-    { return paintedBy (size, size, [&] (juce::Graphics& g) { resor->drawKnob (g, { 0.0f, 0.0f, (float) size, (float) size }, frame); }); };
+    {
+        return paintedBy (size, size,
+                          [&] (juce::Graphics& g) {
+                              resor->drawKnob (g, {0.0f, 0.0f, (float) size, (float) size}, frame);
+                          });
+    };
 
     const juce::Rectangle<int> topOfRing (22, 1, 6, 4), lowerRightOfRing (40, 38, 5, 5);
     const auto first = knob (0), middle = knob (28), last = knob (56);
@@ -135,18 +141,24 @@ TEST (WidgetArt, KnobFramesShowTheirPositionAndLedsReadLitOrDark)
     {
         const auto a = knob (frame), b = knob (frame + 1);
         bool differs = false;
-        for (int y = 0; y < size && ! differs; ++y)
-            for (int x = 0; x < size && ! differs; ++x)
+        for (int y = 0; y < size && !differs; ++y)
+            for (int x = 0; x < size && !differs; ++x)
                 differs = a.getPixelAt (x, y) != b.getPixelAt (x, y);
         EXPECT_TRUE (differs) << "frames " << frame << " and " << frame + 1;
     }
 
-    for (const float scale : { 0.37f, 1.0f, 1.2f })
+    for (const float scale : {0.37f, 1.0f, 1.2f})
     {
         const int led = juce::roundToInt (16.0f * scale);
         const juce::Rectangle<int> centre (led / 3, led / 3, juce::jmax (1, led / 3), juce::jmax (1, led / 3));
-        const auto lit = paintedBy (led, led, [&] (juce::Graphics& g) { resor->drawLed (g, { 0.0f, 0.0f, (float) led, (float) led }, true); });
-        const auto dark = paintedBy (led, led, [&] (juce::Graphics& g) { resor->drawLed (g, { 0.0f, 0.0f, (float) led, (float) led }, false); });
+        const auto lit = paintedBy (led, led,
+                                    [&] (juce::Graphics& g) {
+                                        resor->drawLed (g, {0.0f, 0.0f, (float) led, (float) led}, true);
+                                    });
+        const auto dark = paintedBy (led, led,
+                                     [&] (juce::Graphics& g) {
+                                         resor->drawLed (g, {0.0f, 0.0f, (float) led, (float) led}, false);
+                                     });
         EXPECT_GT (brightness (lit, centre), brightness (dark, centre) + 0.35f) << "scale " << scale;
     }
 }
@@ -158,12 +170,13 @@ TEST (WidgetArt, ArtIsDrawnWholeAfterATranslucentFill)
     juce::SharedResourcePointer<StsResor> resor;
     const juce::Rectangle<float> area (0.0f, 0.0f, 16.0f, 16.0f);
     const auto plain = paintedBy (16, 16, [&] (juce::Graphics& g) { resor->drawLed (g, area, true); });
-    const auto afterGlow = paintedBy (16, 16, [&] (juce::Graphics& g)
+    const auto afterGlow = paintedBy (16, 16,
+                                      [&] (juce::Graphics& g)
                                       {
                                           g.setColour (juce::Colour (0x33814141));
                                           resor->drawLed (g, area, true);
                                       });
-    EXPECT_NEAR (brightness (afterGlow, { 5, 5, 6, 6 }), brightness (plain, { 5, 5, 6, 6 }), 0.01f);
+    EXPECT_NEAR (brightness (afterGlow, {5, 5, 6, 6}), brightness (plain, {5, 5, 6, 6}), 0.01f);
 }
 
 TEST (CatalogueMenus, ItemsFollowTheCatalogueInTheMenuLook)
@@ -191,18 +204,20 @@ TEST (CatalogueMenus, AChoiceArrivesAsTheValueAndADismissalOrAGoneOwnerDoesNothi
     {
         const char* name;
         std::function<void (juce::Component*, ParDesMenus::Choice)> open;
-        int row;      // rows down from the top; -1 dismisses
+        int row; // rows down from the top; -1 dismisses
         bool deleteOwnerFirst;
         int expected; // -100: no call
     };
     const Case cases[] = {
-        { "LFO shape third row", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 38, 4, f); }, 2, false, 2 },
-        { "glide mode skips missing values", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 11, 5, f); }, 3, false, 3 },
-        { "split point", [] (auto* c, auto f) { ParDesMenus::SplitPointMenu (c, f); }, 60, false, 60 },
-        { "category gives the identifier", [] (auto* c, auto f) { ParDesMenus::ShowCategoryMenu (c, f); }, 5, false, 6 },
-        { "value menu at the mouse", [] (auto* c, auto f) { ParDesMenus::ParameterMenus (c, 119, 2, f); }, 1, false, 1 },
-        { "dismissed", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 38, 4, f); }, -1, false, -100 },
-        { "owner deleted before the choice", [] (auto* c, auto f) { ParDesMenus::ShowCategoryMenu (c, f); }, 2, true, -100 },
+        {"LFO shape third row", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 38, 4, f); }, 2, false, 2},
+        {"glide mode skips missing values", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 11, 5, f); }, 3,
+         false, 3},
+        {"split point", [] (auto* c, auto f) { ParDesMenus::SplitPointMenu (c, f); }, 60, false, 60},
+        {"category gives the identifier", [] (auto* c, auto f) { ParDesMenus::ShowCategoryMenu (c, f); }, 5, false, 6},
+        {"value menu at the mouse", [] (auto* c, auto f) { ParDesMenus::ParameterMenus (c, 119, 2, f); }, 1, false, 1},
+        {"dismissed", [] (auto* c, auto f) { ParDesMenus::ParameterMenusAt (c, 38, 4, f); }, -1, false, -100},
+        {"owner deleted before the choice", [] (auto* c, auto f) { ParDesMenus::ShowCategoryMenu (c, f); }, 2, true,
+         -100},
     };
 
     for (const auto& c : cases)

@@ -24,6 +24,11 @@ namespace korvane::test
         if (menu == nullptr)
             return false;
 
+        // A menu highlights the row under the real pointer: park it clear of
+        // every menu so that the rows are counted from the top.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
+
         for (int i = 0; i <= steps; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -37,4 +42,4 @@ namespace korvane::test
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages (60);
     }
-}
+} // namespace korvane::test

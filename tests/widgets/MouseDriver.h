@@ -21,10 +21,19 @@ namespace korvane::test
             c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
             c.setVisible (true);
             pumpMessages (20);
+            // A new window may take the address of one deleted before: start
+            // from outside so the first move is a real enter.
+            leave();
         }
 
         ~MouseDriver()
         {
+            // JUCE's mouse source remembers a held button across windows: let
+            // go first, or the next test's clicks would arrive as drags.
+            if (buttons.isAnyMouseButtonDown())
+                release (-1000.0f, -1000.0f);
+            juce::ModifierKeys::currentModifiers = {};
+
             if (component != nullptr)
                 component->removeFromDesktop();
         }
@@ -72,8 +81,8 @@ namespace korvane::test
             details.isSmooth = false;
             details.isInertial = false;
             if (auto* peer = peerOrNull())
-                peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
-                                        toPeer (x, y), nextTime(), details);
+                peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (x, y), nextTime(),
+                                        details);
         }
 
         /** Leaves the component (the pointer goes far outside). */
@@ -82,7 +91,7 @@ namespace korvane::test
     private:
         juce::ComponentPeer* peerOrNull() const { return component != nullptr ? component->getPeer() : nullptr; }
 
-        juce::Point<float> toPeer (float x, float y) const { return { x, y }; }
+        juce::Point<float> toPeer (float x, float y) const { return {x, y}; }
 
         juce::int64 nextTime()
         {
@@ -107,4 +116,4 @@ namespace korvane::test
         juce::ModifierKeys buttons;
         juce::int64 time = juce::Time::currentTimeMillis();
     };
-}
+} // namespace korvane::test

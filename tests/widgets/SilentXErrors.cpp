@@ -4,8 +4,11 @@
 
 namespace
 {
-    int ignoreXError (Display*, XErrorEvent*) { return 0; }
-}
+    int ignoreXError (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
+} // namespace
 
 namespace korvane::test
 {
@@ -13,5 +16,8 @@ namespace korvane::test
     // start-up; a test binary that opens windows on a bare Xvfb server would
     // otherwise exit on the first harmless error (a BadAtom from a
     // window-manager property the server does not know).
-    void installSilentXErrorHandler() { XSetErrorHandler (ignoreXError); }
-}
+    void installSilentXErrorHandler()
+    {
+        XSetErrorHandler (ignoreXError);
+    }
+} // namespace korvane::test

@@ -45,10 +45,10 @@ namespace korvane
                     int maximum, value, textKind;
                 };
                 const Knob knobs[] = {
-                    { "OSC1 FREQ", 120, 0, 778 },   { "FINE", 100, 50, 888 },     { "SHAPE", 103, 49, 2 },
-                    { "CUTOFF", 164, 0, 0 },        { "CUTOFF", 164, 82, 0 },     { "CUTOFF", 164, 164, 0 },
-                    { "RES", 127, 1, 0 },           { "AMOUNT", 254, 127, 555 },  { "GLIDE MODE", 3, 2, 11 },
-                    { "LFO FREQ", 166, 155, 37 },   { "ENV AMT", 254, 254, 555 }, { "TEMPO", 250, 120, 444 },
+                    {"OSC1 FREQ", 120, 0, 778}, {"FINE", 100, 50, 888},     {"SHAPE", 103, 49, 2},
+                    {"CUTOFF", 164, 0, 0},      {"CUTOFF", 164, 82, 0},     {"CUTOFF", 164, 164, 0},
+                    {"RES", 127, 1, 0},         {"AMOUNT", 254, 127, 555},  {"GLIDE MODE", 3, 2, 11},
+                    {"LFO FREQ", 166, 155, 37}, {"ENV AMT", 254, 254, 555}, {"TEMPO", 250, 120, 444},
                 };
 
                 float x = 20.0f;
@@ -112,7 +112,7 @@ namespace korvane
 
                 // StBut: the picture button at each of its heights, coloured and rectangle faces.
                 int x = 20;
-                for (const int height : { 16, 18, 20, 24 })
+                for (const int height : {16, 18, 20, 24})
                 {
                     addStBut ("PICTURE", StBut::picture, false, x, 50, 80, height);
                     x += 90;
@@ -124,8 +124,8 @@ namespace korvane
 
                 // Check boxes in both looks, switch LEDs.
                 x = 20;
-                for (const bool secondLook : { false, true })
-                    for (const bool on : { false, true })
+                for (const bool secondLook : {false, true})
+                    for (const bool on : {false, true})
                     {
                         auto* box = checks.add (new Check_But());
                         box->InitializeMe (on ? "Checked" : "Unchecked", x, 90, 120, 20, 14.0f,
@@ -134,7 +134,7 @@ namespace korvane
                         addAndMakeVisible (box);
                         x += 130;
                     }
-                for (const bool on : { false, true })
+                for (const bool on : {false, true})
                 {
                     auto* led = leds.add (new SwitchLED (on ? "MIDI THRU on" : "MIDI THRU off", juce::Colours::white, x,
                                                          90, 140, 20, 14.0f));
@@ -145,7 +145,7 @@ namespace korvane
 
                 // The latency window's slider at both ends and in between.
                 x = 20;
-                for (const int value : { 0, 250, 1000 })
+                for (const int value : {0, 250, 1000})
                 {
                     auto* slider = sliders.add (new RateSlider());
                     slider->SetValue (value);
@@ -156,7 +156,7 @@ namespace korvane
 
                 // Labels: each frame style, and the numbered simple label.
                 x = 20;
-                for (const int style : { 0, 1, 2 })
+                for (const int style : {0, 1, 2})
                 {
                     auto* label = labels.add (new StsLabel());
                     label->InitializeMe ("Arial", "Channel " + juce::String (style + 1), 13.0f, juce::Colours::white,
@@ -209,9 +209,9 @@ namespace korvane
             juce::OwnedArray<RateSlider> sliders;
             juce::OwnedArray<StsLabel> labels;
             SimpleLabel simple;
-            LibBut libButton { "DONE", 1201 };
-            WinMovCan threeButtons { true };
-            WinMovCan closeOnly { false };
+            LibBut libButton{"DONE", 1201};
+            WinMovCan threeButtons{true};
+            WinMovCan closeOnly{false};
         };
 
         /** All widgets at one scale: the controls scale themselves, the rest
@@ -224,10 +224,13 @@ namespace korvane
                 addAndMakeVisible (controls);
                 addAndMakeVisible (buttons);
                 buttons.setTopLeftPosition (0, 0);
-                buttons.setTransform (juce::AffineTransform::scale (scale).translated (0.0f, (float) controls.getHeight()));
+                buttons.setTransform (
+                    juce::AffineTransform::scale (scale).translated (0.0f, (float) controls.getHeight()));
                 setSize (juce::jmax (controls.getWidth(), juce::roundToInt (buttons.getWidth() * scale)),
                          controls.getHeight() + juce::roundToInt (buttons.getHeight() * scale));
             }
+
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff3a3a3e)); }
 
         private:
             ControlsSection controls;
@@ -243,8 +246,8 @@ namespace korvane
                 progress.ValueChanged (64, "Bank A: 64");
                 prompt.showTextInp ("Save program as:", "Glass Pad", "CANCEL", "OK", "NO", 24, 1, 2);
 
-                for (auto* tile : { static_cast<juce::Component*> (&progress), static_cast<juce::Component*> (&message),
-                                    static_cast<juce::Component*> (&prompt) })
+                for (auto* tile : {static_cast<juce::Component*> (&progress), static_cast<juce::Component*> (&message),
+                                   static_cast<juce::Component*> (&prompt)})
                     tiles.push_back (tile);
 
                 int y = 0;
@@ -274,10 +277,10 @@ namespace korvane
 
         private:
             static constexpr int tileWidth = 640, tileHeight = 240;
-            ProgBar progress { 0, 127, 0, tileWidth, tileHeight };
-            MsgCont message { 0, true, "Replace program A 17 with \"Glass Pad\"?", tileWidth, tileHeight };
+            ProgBar progress{0, 127, 0, tileWidth, tileHeight};
+            MsgCont message{0, true, "Replace program A 17 with \"Glass Pad\"?", tileWidth, tileHeight};
             TextInputCont prompt;
-            RenameCnt rename { 0, 0, "Glass Pad" };
+            RenameCnt rename{0, 0, "Glass Pad"};
             std::vector<juce::Component*> tiles;
         };
 
@@ -289,8 +292,8 @@ namespace korvane
             juce::PNGImageFormat png;
             return out.openedOk() && png.writeImageToStream (snapshot, out);
         }
-    }
-}
+    } // namespace
+} // namespace korvane
 
 int main (int argc, char** argv)
 {
@@ -306,23 +309,23 @@ int main (int argc, char** argv)
     juce::SharedResourcePointer<korvane::StsResor> resor;
 
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
         return 1;
     }
 
-    for (const float scale : { 0.5f, 1.0f, 1.2f })
+    for (const float scale : {0.5f, 1.0f, 1.2f})
     {
         const auto suffix = juce::String (scale, 1) + ".png";
         korvane::GalleryPage widgets (scale);
         korvane::DialogsPage dialogs (scale);
 
-        for (auto [page, name] : { std::pair<juce::Component*, const char*> { &widgets, "widgets-" },
-                                   std::pair<juce::Component*, const char*> { &dialogs, "dialogs-" } })
+        for (auto [page, name] : {std::pair<juce::Component*, const char*>{&widgets, "widgets-"},
+                                  std::pair<juce::Component*, const char*>{&dialogs, "dialogs-"}})
         {
             const auto file = folder.getChildFile (name + suffix);
-            if (! korvane::writePng (*page, file))
+            if (!korvane::writePng (*page, file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;
