@@ -66,6 +66,29 @@ namespace
         state.counters["imagesBuiltWhilePainting"] = (double) (resor->imagesBuilt() - builtBefore);
         state.SetLabel ("scale " + std::to_string (scale).substr (0, 3));
     }
+
+    /** What a turn of one knob costs: the control repaints alone. */
+    void PaintOneKnob (benchmark::State& state)
+    {
+        const float scale = (float) state.range (0) / 100.0f;
+        juce::SharedResourcePointer<korvane::StsResor> resor;
+        StsCont knob (nullptr);
+        knob.InitializeStsC (15, "Frequency", 0.0f, 16.0f, 65.0f, 64.0f, 0, 164, StsCont::knob, 222, 0);
+        knob.SetBackColor (juce::Colour (0xff232323));
+        knob.ScaleMe (scale);
+        juce::Image target (juce::Image::ARGB, knob.getWidth(), knob.getHeight(), true);
+
+        int value = 0;
+        for (auto _ : state)
+        {
+            value = (value + 1) % 165;
+            knob.ValueChanged (value, juce::String (value));
+            juce::Graphics g (target);
+            knob.paintEntireComponent (g, false);
+            benchmark::DoNotOptimize (target.getPixelData());
+        }
+    }
 } // namespace
 
 BENCHMARK (PaintPanelOf104Controls)->Arg (100)->Arg (50)->Unit (benchmark::kMillisecond);
+BENCHMARK (PaintOneKnob)->Arg (100)->Arg (50)->Unit (benchmark::kMicrosecond);

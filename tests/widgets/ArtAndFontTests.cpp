@@ -179,6 +179,63 @@ TEST (WidgetArt, ArtIsDrawnWholeAfterATranslucentFill)
     EXPECT_NEAR (brightness (afterGlow, {5, 5, 6, 6}), brightness (plain, {5, 5, 6, 6}), 0.01f);
 }
 
+// The art as people approved it: the knob at its ends and middle, LEDs, the
+// value LCD, check boxes, a button and the slider bar at scale 1.0, compared
+// with the stored picture within a small tolerance. After a deliberate change
+// of the art, run with KORVANE_UPDATE_ART=1 to store the new picture.
+TEST (WidgetArt, LooksAsStored)
+{
+    juce::SharedResourcePointer<StsResor> resor;
+    const auto picture =
+        paintedBy (360, 90,
+                   [&] (juce::Graphics& g)
+                   {
+                       g.fillAll (juce::Colour (0xff232323));
+                       float x = 0.0f;
+                       for (const int frame : {0, 14, 28, 42, 54, 56})
+                       {
+                           resor->drawKnob (g, {x, 0.0f, 50.0f, 50.0f}, frame);
+                           x += 52.0f;
+                       }
+                       resor->drawLed (g, {0.0f, 54.0f, 16.0f, 16.0f}, true);
+                       resor->drawLed (g, {20.0f, 54.0f, 16.0f, 16.0f}, false);
+                       resor->drawCheckBox (g, {40.0f, 54.0f, 16.0f, 16.0f}, true, false);
+                       resor->drawCheckBox (g, {60.0f, 54.0f, 16.0f, 16.0f}, false, false, true);
+                       resor->drawButton (g, {80.0f, 54.0f, 60.0f, 18.0f}, StsResor::ButtonFace::plain, false, false);
+                       resor->drawLcd (g, {150.0f, 54.0f, 200.0f, 18.0f});
+                       resor->drawSliderBar (g, {150.0f, 72.0f, 200.0f, 18.0f}, 1);
+                       resor->drawTitleButtons (g, {80.0f, 72.0f, 70.0f, 18.0f}, true, 120, 0, true);
+                   });
+
+    const auto stored = juce::File (KORVANE_FIXTURES_DIR).getChildFile ("art/widget-art-1.0.png");
+    if (juce::SystemStats::getEnvironmentVariable ("KORVANE_UPDATE_ART", {}) == "1")
+    {
+        stored.getParentDirectory().createDirectory();
+        stored.deleteFile();
+        juce::FileOutputStream out (stored);
+        ASSERT_TRUE (out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out));
+        GTEST_SKIP() << "stored " << stored.getFullPathName();
+    }
+
+    const auto expected = juce::ImageFileFormat::loadFrom (stored);
+    ASSERT_TRUE (expected.isValid()) << stored.getFullPathName();
+    ASSERT_EQ (expected.getBounds(), picture.getBounds());
+
+    double sum = 0.0;
+    int worst = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto a = picture.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()));
+            sum += d;
+            worst = juce::jmax (worst, d);
+        }
+    EXPECT_LT (sum / (picture.getWidth() * picture.getHeight()), 1.5); // anti-aliasing may differ slightly
+    EXPECT_LT (worst, 64);
+}
+
 TEST (CatalogueMenus, ItemsFollowTheCatalogueInTheMenuLook)
 {
     const auto glide = ParDesMenus::parameterMenu (11, 5);
