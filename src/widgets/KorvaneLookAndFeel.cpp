@@ -37,6 +37,23 @@ namespace korvane
         return juce::Font ("Arial", height, bold ? juce::Font::bold : juce::Font::plain);
     }
 
+    juce::Font KorvaneLookAndFeel::fittedArial (const juce::String& text, float height, float maxWidth, bool bold)
+    {
+        auto font = arial (juce::jmax (1.0f, height), bold);
+        const float width = font.getStringWidthFloat (text);
+        if (width <= maxWidth || width <= 0.0f)
+            return font;
+
+        // Narrow first (still easy to read down to about three quarters),
+        // then make it smaller. A hair under the room, for rounding.
+        constexpr float narrowest = 0.75f;
+        const float ratio = juce::jmax (0.0f, maxWidth) / width * 0.995f;
+        if (ratio >= narrowest)
+            return font.withHorizontalScale (ratio);
+
+        return arial (juce::jmax (1.0f, height * ratio / narrowest), bold).withHorizontalScale (narrowest);
+    }
+
     //==============================================================================
     DefaultLookAndFeelScope::DefaultLookAndFeelScope (juce::LookAndFeel& look) : installed (look)
     {

@@ -20,6 +20,10 @@ namespace korvane
         /** The font the Parts call "Arial" at height, bold or plain. */
         static juce::Font arial (float height, bool bold = false);
 
+        /** Arial at height, narrowed (and if need be made smaller) so that
+            text fits maxWidth: texts are squeezed rather than cut. */
+        static juce::Font fittedArial (const juce::String& text, float height, float maxWidth, bool bold = false);
+
         /** True for the family names the embedded face stands in for. */
         static bool isMappedFamily (const juce::String& typefaceName);
 

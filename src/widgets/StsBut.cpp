@@ -8,20 +8,6 @@ namespace korvane
         constexpr juce::uint32 type135Off = 0xffacaaae;
         constexpr juce::uint32 childFace = 0xff3a3d42;
         constexpr float childTextIndent = 3.0f;
-
-        /** Arial at up to maxHeight, smaller when the text would not fit maxWidth:
-            buttons as narrow as 60 pixels carry "CANCEL", which must neither be
-            cut nor squashed. */
-        juce::Font fittedArial (const juce::String& text, float maxHeight, float maxWidth, bool bold)
-        {
-            auto font = KorvaneLookAndFeel::arial (maxHeight, bold);
-            const auto width = font.getStringWidthFloat (text);
-
-            if (width > maxWidth && maxWidth > 0.0f)
-                font = font.withHeight (juce::jmax (6.0f, maxHeight * maxWidth / width));
-
-            return font;
-        }
     } // namespace
 
     /** The TextButton children's look: the shared button art tinted with the
@@ -38,8 +24,8 @@ namespace korvane
 
         juce::Font getTextButtonFont (juce::TextButton& button, int height) override
         {
-            return fittedArial (button.getButtonText(), juce::jmin (13.0f, (float) height * 0.62f),
-                                (float) button.getWidth() - 2.0f * childTextIndent, false);
+            return KorvaneLookAndFeel::fittedArial (button.getButtonText(), juce::jmin (13.0f, (float) height * 0.62f),
+                                                    (float) button.getWidth() - 2.0f * childTextIndent, false);
         }
 
         void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool) override
@@ -184,8 +170,8 @@ namespace korvane
             resor->drawLed (g, ledArea.withSizeKeepingCentre (ledSize, ledSize), value);
 
             const auto textArea = bounds.withTrimmedLeft ((float) ledAreaWidth + 2.0f);
-            g.setFont (
-                fittedArial (caption, juce::jmin (13.0f, bounds.getHeight() * 0.7f), textArea.getWidth(), false));
+            g.setFont (KorvaneLookAndFeel::fittedArial (caption, juce::jmin (13.0f, bounds.getHeight() * 0.7f),
+                                                        textArea.getWidth(), false));
             g.setColour (juce::Colours::white);
             g.drawText (caption, textArea, juce::Justification::centredLeft, false);
             return;
@@ -203,8 +189,8 @@ namespace korvane
 
         if (caption.isNotEmpty())
         {
-            g.setFont (fittedArial (caption, juce::jmin (13.0f, bounds.getHeight() * 0.62f),
-                                    bounds.getWidth() - 2.0f * childTextIndent, false));
+            g.setFont (KorvaneLookAndFeel::fittedArial (caption, juce::jmin (13.0f, bounds.getHeight() * 0.62f),
+                                                        bounds.getWidth() - 2.0f * childTextIndent, false));
             g.setColour (juce::Colours::white);
             g.drawText (caption, bounds.reduced (childTextIndent, 0.0f), juce::Justification::centred, false);
         }

@@ -329,24 +329,6 @@ namespace korvane
     }
 
     //==============================================================================
-    juce::Font StsCont::fittedFont (const juce::String& text, float height, float maxWidth)
-    {
-        auto font = KorvaneLookAndFeel::arial (juce::jmax (1.0f, height));
-        const float width = font.getStringWidthFloat (text);
-        if (width <= maxWidth || width <= 0.0f)
-            return font;
-
-        // Narrow first (still easy to read down to about three quarters),
-        // then make it smaller. A hair under the room, for rounding.
-        constexpr float narrowest = 0.75f;
-        const float ratio = juce::jmax (0.0f, maxWidth) / width * 0.995f;
-        if (ratio >= narrowest)
-            return font.withHorizontalScale (ratio);
-
-        return KorvaneLookAndFeel::arial (juce::jmax (1.0f, height * ratio / narrowest))
-            .withHorizontalScale (narrowest);
-    }
-
     juce::Rectangle<float> StsCont::knobArea() const
     {
         const float dw = designWidth(), dh = designHeight();
@@ -440,14 +422,15 @@ namespace korvane
     juce::Font StsCont::captionFont() const
     {
         const auto area = captionArea();
-        return fittedFont (caption, juce::jmin (captionHeight * scale, area.getHeight()), area.getWidth());
+        return KorvaneLookAndFeel::fittedArial (caption, juce::jmin (captionHeight * scale, area.getHeight()),
+                                                area.getWidth());
     }
 
     juce::Font StsCont::valueTextFont() const
     {
         const auto area = valueTextArea();
         const float nominal = (kind == knob ? knobValueHeight : lcdValueHeight) * scale;
-        return fittedFont (valueText, juce::jmin (nominal, area.getHeight()), area.getWidth());
+        return KorvaneLookAndFeel::fittedArial (valueText, juce::jmin (nominal, area.getHeight()), area.getWidth());
     }
 
     //==============================================================================

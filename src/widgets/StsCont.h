@@ -71,10 +71,6 @@ namespace korvane
         void SwitchGesture();
 
         //==============================================================================
-        /** Arial at height, narrowed (and if need be made smaller) so that text
-            fits maxWidth: texts are squeezed rather than cut. */
-        static juce::Font fittedFont (const juce::String& text, float height, float maxWidth);
-
         /** The knob picture's frame for v in minimum..minimum + range. */
         static int knobFrameFor (int v, int minimum, int range);
 

@@ -619,18 +619,18 @@ TEST (StsContGeometry, FittedFontNarrowsThenShrinks)
     const auto nominal = KorvaneLookAndFeel::arial (12.0f);
     const juce::String shortText ("Fine"), longText ("Env All Releases and a good deal more");
 
-    EXPECT_EQ (StsCont::fittedFont (shortText, 12.0f, 100.0f), nominal);
-    EXPECT_EQ (StsCont::fittedFont ({}, 12.0f, 10.0f), nominal);
+    EXPECT_EQ (KorvaneLookAndFeel::fittedArial (shortText, 12.0f, 100.0f), nominal);
+    EXPECT_EQ (KorvaneLookAndFeel::fittedArial ({}, 12.0f, 10.0f), nominal);
 
     for (const float room : {150.0f, 80.0f, 20.0f})
     {
         SCOPED_TRACE (room);
-        const auto font = StsCont::fittedFont (longText, 12.0f, room);
+        const auto font = KorvaneLookAndFeel::fittedArial (longText, 12.0f, room);
         EXPECT_LE (font.getStringWidthFloat (longText), room);
         EXPECT_LE (font.getHeight(), 12.0f);
         EXPECT_GE (font.getHorizontalScale(), 0.75f);
     }
-    EXPECT_EQ (StsCont::fittedFont (longText, 12.0f, 170.0f).getHeight(), 12.0f); // narrowed only
+    EXPECT_EQ (KorvaneLookAndFeel::fittedArial (longText, 12.0f, 170.0f).getHeight(), 12.0f); // narrowed only
 }
 
 //==============================================================================
