@@ -17,7 +17,7 @@ namespace korvane
 
         juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
-        /** The font the Parts call "Arial" at height, bold or plain. */
+        /** The font every text asks for ("Arial") at height, bold or plain. */
         static juce::Font arial (float height, bool bold = false);
 
         /** Arial at height, narrowed (and if need be made smaller) so that
