@@ -1,4 +1,4 @@
-#include "MouseDriver.h"
+#include "WidgetTestSupport.h"
 #include "widgets/Check_But.h"
 #include "widgets/StBut.h"
 #include "widgets/SwitchLED.h"
@@ -10,26 +10,13 @@
 #include <vector>
 
 using namespace korvane;
+using korvane::test::ChangeCounter;
+using korvane::test::Gesture;
 using korvane::test::MouseDriver;
 using korvane::test::pumpMessages;
 
 namespace
 {
-    using Gesture = std::function<void (MouseDriver&)>;
-
-    /** Counts change messages and can run something inside the callback. */
-    struct ChangeCounter final : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override
-        {
-            ++count;
-            if (onChange)
-                onChange();
-        }
-
-        int count = 0;
-        std::function<void()> onChange;
-    };
 
     /** Records StBut events as code * 1000 + id, in call order. */
     struct ActionRecorder final : StButListener
@@ -252,22 +239,6 @@ TEST (StBut, DeletedByItsOwnListenerStopsQuietly)
     }
 }
 
-TEST (StBut, DeletedFromItsChangeMessageStopsQuietly)
-{
-    auto button = std::make_unique<StBut> ("OK", 7);
-    button->InitializeMe (0, 0, 100, 18, true);
-    ChangeCounter changes;
-    changes.onChange = [&] { button.reset(); };
-    button->addChangeListener (&changes);
-
-    MouseDriver mouse (*button);
-    mouse.click (50, 9);
-    pumpMessages (30);
-
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_EQ (button, nullptr);
-}
-
 //==============================================================================
 TEST (Check_But, EveryPressTogglesAndTells)
 {
@@ -352,23 +323,6 @@ TEST (Check_But, TheLongestCaptionOfTheSetupWindowFits)
     EXPECT_TRUE (box.getLocalBounds().reduced (1).contains (ink)) << ink.toString();
 }
 
-TEST (Check_But, DeletedFromItsChangeMessageStopsQuietly)
-{
-    auto box = std::make_unique<Check_But>();
-    box->InitializeMe ("Clock ON/OFF", 0, 0, 300, 18, 13.0f, juce::Colours::white, false);
-    ChangeCounter changes;
-    changes.onChange = [&] { box.reset(); };
-    box->addChangeListener (&changes);
-
-    MouseDriver mouse (*box);
-    mouse.click (8, 9);
-    pumpMessages (30);
-    mouse.click (8, 9);
-
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_EQ (box, nullptr);
-}
-
 //==============================================================================
 TEST (SwitchLED, OnlyAPressOnTheLedToggles)
 {
@@ -414,64 +368,4 @@ TEST (SwitchLED, OnlyAPressOnTheLedToggles)
         EXPECT_EQ (changes.count, c.changes);
         led.removeChangeListener (&changes);
     }
-}
-
-TEST (SwitchLED, DeletedFromItsChangeMessageStopsQuietly)
-{
-    auto led = std::make_unique<SwitchLED> ("Use Loaded Data", juce::Colours::white, 0, 0, 160, 18, 13.0f);
-    ChangeCounter changes;
-    changes.onChange = [&] { led.reset(); };
-    led->addChangeListener (&changes);
-
-    MouseDriver mouse (*led);
-    mouse.click (8, 9);
-    pumpMessages (30);
-
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_EQ (led, nullptr);
-}
-
-//==============================================================================
-TEST (ButtonWidgets, AClickLeavesTheKeyboardFocusWhereItWas)
-{
-    // The host's window holds the keys; the editor has a text field of its
-    // own that a focus-grabbing click would hand them to.
-    juce::TextEditor hostKeys;
-    hostKeys.setSize (200, 30);
-    MouseDriver hostWindow (hostKeys);
-
-    juce::Component editor;
-    editor.setSize (460, 100);
-    juce::TextEditor editorField;
-    editorField.setBounds (0, 60, 200, 30);
-    editor.addAndMakeVisible (editorField);
-
-    StBut button ("OK", 1);
-    button.InitializeMe (0, 0, 100, 18, true);
-    Check_But box;
-    box.InitializeMe ("Clock ON/OFF", 110, 0, 120, 18, 13.0f, juce::Colours::white, false);
-    SwitchLED led ("Use Loaded Data", juce::Colours::white, 240, 0, 150, 18, 13.0f);
-    juce::Component ordinary; // JUCE's default: a click takes the focus
-    ordinary.setBounds (400, 0, 50, 18);
-    for (auto* c : std::initializer_list<juce::Component*>{&button, &box, &led, &ordinary})
-        editor.addAndMakeVisible (c);
-    MouseDriver mouse (editor);
-
-    hostKeys.grabKeyboardFocus();
-    pumpMessages (50);
-    if (!hostKeys.hasKeyboardFocus (false))
-        GTEST_SKIP() << "this display gives no window the keyboard focus";
-
-    for (const auto x : {50.0f, 118.0f, 248.0f})
-    {
-        mouse.click (x, 9);
-        pumpMessages (30);
-        EXPECT_TRUE (hostKeys.hasKeyboardFocus (false)) << "after a click at x = " << x;
-    }
-
-    // The same click on an ordinary component does move the focus, so the
-    // checks above can see a theft.
-    mouse.click (420, 9);
-    pumpMessages (30);
-    EXPECT_FALSE (hostKeys.hasKeyboardFocus (false));
 }

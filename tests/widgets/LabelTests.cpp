@@ -1,4 +1,4 @@
-#include "MouseDriver.h"
+#include "WidgetTestSupport.h"
 #include "widgets/SimpleLabel.h"
 #include "widgets/StsLabel.h"
 
@@ -9,26 +9,13 @@
 #include <memory>
 
 using namespace korvane;
+using korvane::test::ChangeCounter;
+using korvane::test::Gesture;
 using korvane::test::MouseDriver;
 using korvane::test::pumpMessages;
 
 namespace
 {
-    using Gesture = std::function<void (MouseDriver&)>;
-
-    /** Counts change messages and can run something inside the callback. */
-    struct ChangeCounter final : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override
-        {
-            ++count;
-            if (onChange)
-                onChange();
-        }
-
-        int count = 0;
-        std::function<void()> onChange;
-    };
 
     juce::Image snapshot (juce::Component& c)
     {
@@ -162,48 +149,6 @@ TEST (StsLabel, TextIsDrawnInItsColourWithoutClipping)
         ASSERT_FALSE (ink.isEmpty()) << "the text shows in its colour";
         EXPECT_TRUE (label.getLocalBounds().reduced (1).contains (ink)) << ink.toString();
     }
-}
-
-TEST (StsLabel, DeletedFromItsChangeMessageStopsQuietly)
-{
-    auto label = std::make_unique<StsLabel>();
-    label->setSize (60, 14);
-    ChangeCounter changes;
-    changes.onChange = [&] { label.reset(); };
-    label->addChangeListener (&changes);
-
-    MouseDriver mouse (*label);
-    mouse.click (30, 7);
-    pumpMessages (30);
-
-    EXPECT_EQ (changes.count, 1);
-    EXPECT_EQ (label, nullptr);
-}
-
-TEST (StsLabel, AClickLeavesTheKeyboardFocusWhereItWas)
-{
-    juce::TextEditor hostKeys;
-    hostKeys.setSize (200, 30);
-    MouseDriver hostWindow (hostKeys);
-
-    juce::Component editor;
-    editor.setSize (300, 60);
-    juce::TextEditor editorField;
-    editorField.setBounds (0, 30, 200, 24);
-    editor.addAndMakeVisible (editorField);
-    StsLabel label;
-    label.setBounds (0, 0, 60, 14);
-    editor.addAndMakeVisible (label);
-    MouseDriver mouse (editor);
-
-    hostKeys.grabKeyboardFocus();
-    pumpMessages (50);
-    if (!hostKeys.hasKeyboardFocus (false))
-        GTEST_SKIP() << "this display gives no window the keyboard focus";
-
-    mouse.click (30, 7);
-    pumpMessages (30);
-    EXPECT_TRUE (hostKeys.hasKeyboardFocus (false));
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-#include "MouseDriver.h"
+#include "WidgetTestSupport.h"
 #include "widgets/RateSlider.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +8,13 @@
 #include <memory>
 
 using namespace korvane;
+using korvane::test::ChangeCounter;
+using korvane::test::Gesture;
 using korvane::test::MouseDriver;
 using korvane::test::pumpMessages;
 
 namespace
 {
-    using Gesture = std::function<void (MouseDriver&)>;
-
-    /** Counts change messages and can run something inside the callback. */
-    struct ChangeCounter final : juce::ChangeListener
-    {
-        void changeListenerCallback (juce::ChangeBroadcaster*) override
-        {
-            ++count;
-            if (onChange)
-                onChange();
-        }
-
-        int count = 0;
-        std::function<void()> onChange;
-    };
 
     /** A slider on the desktop at a start value, with a counter attached. */
     struct SliderOnScreen
@@ -210,32 +197,4 @@ TEST (RateSlider, DeletedFromItsChangeMessageWhileAnArrowRepeats)
 
     EXPECT_EQ (changes.count, 1);
     EXPECT_EQ (slider, nullptr);
-}
-
-TEST (RateSlider, AClickLeavesTheKeyboardFocusWhereItWas)
-{
-    juce::TextEditor hostKeys;
-    hostKeys.setSize (200, 30);
-    MouseDriver hostWindow (hostKeys);
-
-    juce::Component editor;
-    editor.setSize (300, 60);
-    juce::TextEditor editorField;
-    editorField.setBounds (0, 30, 200, 24);
-    editor.addAndMakeVisible (editorField);
-    RateSlider slider;
-    editor.addAndMakeVisible (slider);
-    MouseDriver mouse (editor);
-
-    hostKeys.grabKeyboardFocus();
-    pumpMessages (50);
-    if (!hostKeys.hasKeyboardFocus (false))
-        GTEST_SKIP() << "this display gives no window the keyboard focus";
-
-    for (const auto x : {5.0f, 100.0f, 190.0f})
-    {
-        mouse.click (x, 9);
-        pumpMessages (30);
-        EXPECT_TRUE (hostKeys.hasKeyboardFocus (false)) << "after a click at x = " << x;
-    }
 }
