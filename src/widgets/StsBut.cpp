@@ -6,7 +6,6 @@ namespace korvane
     {
         constexpr juce::uint32 type135On = 0xffdcb598;
         constexpr juce::uint32 type135Off = 0xffacaaae;
-        constexpr juce::uint32 childFace = 0xff3a3d42;
         constexpr float childTextIndent = 3.0f;
     } // namespace
 
