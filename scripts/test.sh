@@ -25,5 +25,4 @@ echo "== Fuzz targets, briefly, on their seed corpora"
 FUZZ_DIR="${BUILD_DIR}-fuzz" FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash scripts/fuzz.sh
 
 echo "== All tests"
-cd "$BUILD_DIR"
-HOME="$TEST_HOME" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j 2
+BUILD_DIR="$BUILD_DIR" bash scripts/ctest-step.sh

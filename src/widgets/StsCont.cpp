@@ -126,8 +126,23 @@ namespace korvane
             knobFrame = knobFrameFor (v, minimum, step);
         valueText = text;
 
-        if (onlyIfChanged)
+        if (!onlyIfChanged)
+            return;
+
+        if (repaintNow)
             repaint();
+        else
+            repaintPending = true;
+    }
+
+    void StsCont::setRepaintNow (bool on)
+    {
+        repaintNow = on;
+        if (on && repaintPending)
+        {
+            repaintPending = false;
+            repaint();
+        }
     }
 
     void StsCont::MoveSlider (int v)

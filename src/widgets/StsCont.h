@@ -53,6 +53,12 @@ namespace korvane
         void ValueChanged (int newValue, const juce::String& text);
         /** The same, shown even when unchanged, and without repainting. */
         void ValueChanging (int newValue, const juce::String& text);
+        /** While off (a panel that is hidden or covered), a new value is
+            kept without repainting; turning it on repaints a control whose
+            value changed meanwhile. On at start. */
+        void setRepaintNow (bool on);
+        bool isRepaintPending() const noexcept { return repaintPending; }
+
         /** Puts the knob or slider picture at v without changing the value. */
         void MoveSlider (int v);
 
@@ -133,6 +139,7 @@ namespace korvane
         juce::SharedResourcePointer<StsResor> resor;
         bool layered = true;
         bool dragging = false, menuArmed = false;
+        bool repaintNow = true, repaintPending = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsCont)
     };

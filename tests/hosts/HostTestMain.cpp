@@ -1,14 +1,30 @@
 #include "TemporaryHome.h"
+#include "support/OwnDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <iostream>
+#include <memory>
+
 // The temporary home is set before JUCE starts, and JUCE's message manager
 // lives on this thread for the whole run: hosting creates plug-ins on it.
+// The plug-ins' editors open on an X server of this process's own.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     korvane::hosttest::TemporaryHome home;
+
+    std::unique_ptr<korvane::test::OwnDisplay> display;
+    if (!::testing::GTEST_FLAG (list_tests))
+    {
+        display = std::make_unique<korvane::test::OwnDisplay>();
+        if (!display->ok())
+        {
+            std::cerr << display->error() << std::endl;
+            return 1;
+        }
+    }
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();

@@ -261,6 +261,43 @@ TEST_P (JuceHosting, BlocksWithMidiKeepInputsAndSilenceOutputOnlyChannels)
     instance->releaseResources();
 }
 
+TEST_P (JuceHosting, OpensAResizableEditorWithinItsLimitsAndClosesIt)
+{
+    auto instance = instantiate();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    // This test's display is 1280 pixels wide: the larger first size.
+    EXPECT_EQ (editor->getWidth(), 1148);
+    EXPECT_EQ (editor->getHeight(), 672);
+    EXPECT_TRUE (editor->isResizable()) << "the host must be told that the editor can be resized";
+
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    korvane::test::pumpMessages (200);
+
+    struct Resize
+    {
+        int w, h, expectedW, expectedH;
+    };
+    for (const auto& r : {Resize{900, 500, 900, 500}, Resize{452, 150, 452, 150}, Resize{1459, 1036, 1459, 1036},
+                          Resize{200, 100, 452, 150}, Resize{3000, 2000, 1459, 1036}})
+    {
+        editor->setSize (r.w, r.h);
+        korvane::test::pumpMessages (100);
+        EXPECT_EQ (editor->getWidth(), r.expectedW) << "asked for " << r.w << " x " << r.h;
+        EXPECT_EQ (editor->getHeight(), r.expectedH) << "asked for " << r.w << " x " << r.h;
+    }
+
+    editor->removeFromDesktop();
+    instance->editorBeingDeleted (editor.get());
+    editor.reset();
+    korvane::test::pumpMessages (50);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P (Builds, JuceHosting,
                           ::testing::Combine (::testing::Values (size_t{0}, size_t{1}),
                                               ::testing::Values (Format::vst3, Format::lv2)),

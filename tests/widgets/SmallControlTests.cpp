@@ -108,8 +108,8 @@ TEST (SmallControls, AClickLeavesTheKeyboardFocusWhereItWas)
         editor.addAndMakeVisible (c);
     MouseDriver mouse (editor);
 
-    if (!host.take())
-        GTEST_SKIP() << "this display gives no window the keyboard focus";
+    // A display of this process's own gives the focus to whichever window asks.
+    ASSERT_TRUE (host.take()) << "the display gave the host's field no keyboard focus";
 
     const juce::Point<float> clicks[] = {
         {50.0f, 9.0f},   // StBut

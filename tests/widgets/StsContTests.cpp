@@ -464,6 +464,7 @@ TEST (StsContMouse, AClickLeavesTheKeyboardFocusWhereItWas)
     other.grabKeyboardFocus();
     pumpMessages (50);
     auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_EQ (focusedBefore, &other) << "the display gave the field no keyboard focus";
 
     mouse.click (8, 10);
     pumpMessages (50);

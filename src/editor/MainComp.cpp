@@ -1,0 +1,426 @@
+#include "editor/MainComp.h"
+
+#include "device/MidiCntrState.h"
+#include "device/UpdateCodes.h"
+#include "editor/EditorPanelLayout.h"
+#include "files/SettingsLayout.h"
+#include "plugin/PluginProcessor.h"
+
+namespace korvane
+{
+    namespace
+    {
+        constexpr int appBarHeight = 23;
+        constexpr float keyboardDesignTop = 692.0f;
+        constexpr int layerBOffset = 200;
+        constexpr int lastLayerBParameter = 383;
+        constexpr int firstSequencerStep = 120, lastSequencerStep = 183;
+        constexpr int modulationController = 1;
+    } // namespace
+
+    const juce::String MainComp::onLineText ("QOR:  KORVANE'08 ON-LINE");
+    const juce::String MainComp::offLineText ("OFF-LINE");
+
+    MainComp::MainComp (TonexaAudioProcessor* processorToEdit)
+        : processor (processorToEdit), hub (processorToEdit->hub())
+    {
+        setOpaque (true);
+        setWantsKeyboardFocus (false);
+        setMouseClickGrabsKeyboardFocus (false);
+
+        Constuct();
+        hub.addListener (this);
+        ResizePanels();
+        hub.editorBuilt = true;
+    }
+
+    MainComp::~MainComp()
+    {
+        Clean_Up();
+    }
+
+    void MainComp::Constuct()
+    {
+        {
+            const juce::ScopedLock sl (hub.lock);
+            hub.addStateListener (this);
+            // Codes left from an earlier editor describe a screen that is
+            // gone: the program is shown whole below.
+            std::vector<uint32_t> stale;
+            hub.takeUpdates (stale);
+        }
+        hub.progressShown = false;
+        hub.bulkReceiving = false;
+        hub.bankTransmitRunning = false;
+        hub.layerOffset = 0;
+
+        editorPanel = std::make_unique<EditorPanel> (processor);
+        addChildComponent (*editorPanel);
+        editorPanel->addChangeListener (this);
+
+        appBar = std::make_unique<AppBar> (hub);
+        appBar->setBounds (0, 0, EditorPanelLayout::designWidth, appBarHeight);
+        addAndMakeVisible (*appBar);
+        appBar->addChangeListener (this);
+        appBar->addButtonListener (this);
+        appBar->getLibraryButton().addChangeListener (this);
+        appBar->getChannelLabel().addChangeListener (this);
+        appBar->getChannelLabel().setText ("Chan: " + juce::String (hub.midiChannel.load()));
+
+        InitializeMe();
+        Display_Program();
+        setSize (EditorPanelLayout::designWidth, (int) keyboardDesignTop);
+    }
+
+    void MainComp::InitializeMe()
+    {
+        mode = programMode;
+        hub.rxNrpnLsb = 255;
+        hub.rxNrpnMsb = 255;
+        editorPanel->getLcd().addChangeListener (this);
+        editorPanel->getSequencerButton().addListener (this);
+        editorPanel->getLayerButton().addListener (this);
+    }
+
+    void MainComp::Clean_Up()
+    {
+        // Off the hub's lists first: no code may reach a half-deleted child.
+        hub.removeListener (this);
+        hub.removeStateListener (this);
+        cancelPendingUpdate();
+
+        editorPanel.reset();
+        appBar.reset();
+        aboutPanel.reset();
+        progressBar.reset();
+        deleteAllChildren();
+    }
+
+    //==============================================================================
+    void MainComp::startWhenShowing()
+    {
+        if (startedOnScreen || !isShowing())
+            return;
+
+        // Not in the constructor: a build tool (JUCE's LV2 helper) makes an
+        // editor it never shows, and that must neither poll ports nor open
+        // overlays.
+        startedOnScreen = true;
+        if (!hub.aboutShown)
+            Show_Window (aboutWindowId, true, aboutTimeAtFirstOpeningMs);
+        hub.aboutShown = true;
+        hub.getPOLL();
+    }
+
+    void MainComp::parentHierarchyChanged()
+    {
+        startWhenShowing();
+    }
+
+    void MainComp::visibilityChanged()
+    {
+        startWhenShowing();
+    }
+
+    //==============================================================================
+    int MainComp::keyboardTop() const noexcept
+    {
+        return (int) (keyboardDesignTop * hub.guiScale);
+    }
+
+    void MainComp::ResizePanels()
+    {
+        const int width = getWidth();
+        const float s = (float) width / (float) EditorPanelLayout::designWidth;
+        if (!(s > 0.0f))
+            return;
+
+        hub.guiScale = s;
+        appBar->setSize (width, appBarHeight);
+
+        const int workTop = appBarHeight;
+        const int workHeight = juce::jmax (0, keyboardTop() - appBarHeight);
+
+        editorPanel->setBounds (0, workTop, width, workHeight);
+        editorPanel->ScaleMe (s);
+        editorPanel->setVisible (true);
+
+        if (aboutPanel != nullptr)
+            aboutPanel->setBounds (getLocalBounds());
+        if (progressBar != nullptr)
+            progressBar->setBounds (getLocalBounds());
+    }
+
+    void MainComp::resized()
+    {
+        if (!hub.editorBuilt && editorPanel == nullptr)
+            return;
+
+        ResizePanels();
+        hub.settings.set (SettingsLayout::Slot::editorWidth, juce::String (getWidth()));
+        hub.settings.set (SettingsLayout::Slot::editorHeight, juce::String (getHeight()));
+    }
+
+    void MainComp::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::black);
+    }
+
+    //==============================================================================
+    void MainComp::handle_Update (MidiCntrState*)
+    {
+        triggerAsyncUpdate();
+    }
+
+    void MainComp::update_GUI_asyn()
+    {
+        triggerAsyncUpdate();
+    }
+
+    void MainComp::handleAsyncUpdate()
+    {
+        pendingCodes.clear();
+        hub.takeUpdates (pendingCodes);
+        lastUpdateSize = (int) pendingCodes.size();
+        ++updatesHandled;
+
+        juce::Component::SafePointer<MainComp> self (this);
+        for (const auto code : pendingCodes)
+        {
+            Update_From_State (code);
+            if (self == nullptr)
+                return;
+        }
+    }
+
+    void MainComp::Update_From_State (uint32_t code)
+    {
+        const auto kind = code >> 24;
+        const int firstByte = (int) ((code >> 7) & 0x7F);
+        const int secondByte = (int) (code & 0x7F);
+
+        switch (kind)
+        {
+        case UpdateCode::controller >> 24:
+        case UpdateCode::pitchBend >> 24:
+            // The wheels arrive with the keyboard drawer.
+            juce::ignoreUnused (firstByte, secondByte, modulationController);
+            break;
+
+        case UpdateCode::parameter >> 24:
+            EditPar ((int) ((code >> 8) & 0x1FF), (int) (code & 0xFF));
+            break;
+
+        case UpdateCode::wholeProgram >> 24:
+            Display_Program();
+            break;
+
+        case UpdateCode::globalsAnswered >> 24:
+            setStatusText (onLineText);
+            break;
+
+        case UpdateCode::pollSent >> 24:
+            setStatusText (offLineText);
+            break;
+
+        case UpdateCode::bankReceiveDone >> 24:
+            hideProgressBar();
+            break;
+
+        case UpdateCode::bankReceiveProgress >> 24:
+            showProgress ((int) ((code >> 8) & 0xFF), (int) (code & 0xFF));
+            break;
+
+        default:
+            break; // notes, program changes, globals, key commands: not shown here
+        }
+    }
+
+    void MainComp::setStatusText (const juce::String& text)
+    {
+        appBar->getStatusLabel().setText (text);
+    }
+
+    void MainComp::EditPar (int index, int value)
+    {
+        int number = -1;
+        if (index == EditorPanelLayout::splitParameter)
+            number = EditorPanelLayout::splitControl;
+        else if (index == EditorPanelLayout::stackParameter)
+            number = EditorPanelLayout::stackControl;
+        else if (index >= 0 && index < layerBOffset)
+        {
+            if (hub.layerOffset != 0)
+                return;
+            number = index;
+        }
+        else if (index >= layerBOffset && index <= lastLayerBParameter)
+        {
+            if (hub.layerOffset != layerBOffset)
+                return;
+            number = index - layerBOffset;
+        }
+        else
+            return;
+
+        if (number < EditorPanelLayout::numControls)
+        {
+            editorPanel->UpdateControl (editorPanel->getControl (number), value);
+            return;
+        }
+
+        // Sequencer steps (120..183) are shown by the sequencer page; the
+        // numbers between are not controls.
+        juce::ignoreUnused (firstSequencerStep, lastSequencerStep);
+    }
+
+    void MainComp::SwitchLayers (int layer)
+    {
+        const bool showB = layer == 1;
+        auto& button = editorPanel->getLayerButton();
+        // The button names the layer a press will show.
+        button.setId (showB ? showLayerAButtonId : showLayerBButtonId);
+        button.setCaption (showB ? "Layer A" : "Layer B");
+        editorPanel->getLayerLabel().setText (showB ? "B" : "A");
+        editorPanel->getZoneStrip().ChangeMode (showB ? 1 : 0);
+        hub.layerOffset = showB ? layerBOffset : 0;
+        Display_Program();
+    }
+
+    void MainComp::ModeChange (int newMode)
+    {
+        if (newMode != programMode && newMode != sequencerMode)
+            return;
+        mode = newMode;
+        ResizePanels();
+    }
+
+    void MainComp::Display_Program()
+    {
+        const auto& current = *hub.programBank;
+        const int category = current.PatchGetCat();
+        editorPanel->getLcd().Set_LCD (hub.currentBank, hub.currentProgram, category, current.PatchGetName(),
+                                       ParDes::CategoryName (category));
+        editorPanel->EDIT();
+    }
+
+    //==============================================================================
+    void MainComp::Action_Button (int id)
+    {
+        switch (id)
+        {
+        case receiveButtonId:
+            ReceiveBuffer();
+            break;
+
+        case sequencerButtonId:
+            // The sequencer page comes with its own panel; until it exists
+            // the editor stays on the program page.
+            break;
+
+        case showLayerAButtonId:
+            SwitchLayers (0);
+            break;
+
+        case showLayerBButtonId:
+            SwitchLayers (1);
+            break;
+
+        default:
+            break; // the menus and windows of the other buttons are not built yet
+        }
+    }
+
+    void MainComp::StsBut_Change (StsBut* button)
+    {
+        if (progressBar != nullptr && button == &progressBar->getCancelButton())
+        {
+            hideProgressBar();
+            return;
+        }
+
+        Action_Button (button->getId());
+    }
+
+    void MainComp::StsLCDAct (int kind)
+    {
+        // The program-select and category menus of the LCD's fields are
+        // opened by the command menus; a name click opens nothing here.
+        juce::ignoreUnused (kind);
+    }
+
+    void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
+    {
+        if (source == &editorPanel->getLcd())
+            StsLCDAct (editorPanel->getLcd().getClickKind());
+        else if (aboutPanel != nullptr && source == aboutPanel.get())
+            Show_Window (aboutWindowId, false, 0);
+    }
+
+    void MainComp::ReceiveBuffer()
+    {
+        hub.Dump_Request (6, 0, 0);
+    }
+
+    //==============================================================================
+    void MainComp::Show_Window (int id, bool show, int timeMs)
+    {
+        if (id != aboutWindowId)
+            return;
+
+        if (show)
+        {
+            aboutPanel.reset();
+            aboutPanel = std::make_unique<AboutPanel> (EditorPanelLayout::designWidth,
+                                                      EditorPanelLayout::designHeight, timeMs);
+            aboutPanel->setBounds (getLocalBounds());
+            aboutPanel->addChangeListener (this);
+            addAndMakeVisible (*aboutPanel);
+            aboutPanel->setAlwaysOnTop (true);
+            aboutPanel->toFront (false);
+            return;
+        }
+
+        if (aboutPanel != nullptr)
+        {
+            aboutPanel->removeChangeListener (this);
+            aboutPanel->CloseMe();
+            aboutPanel.reset();
+        }
+    }
+
+    void MainComp::openProgressBar()
+    {
+        hideProgressBar();
+        progressBar = std::make_unique<ProgBar> (0, 127, 0, getWidth(), getHeight());
+        progressBar->setBounds (getLocalBounds());
+        progressBar->addButtonListener (this);
+        addAndMakeVisible (*progressBar);
+        progressBar->toFront (false);
+        hub.progressShown = true;
+    }
+
+    void MainComp::showProgress (int bank, int program)
+    {
+        if (progressBar == nullptr)
+            return; // the transfer was cancelled, or began before this editor opened
+
+        const auto text = juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":"
+                          + juce::String (program + 1);
+        progressBar->ValueChanged (program, text);
+    }
+
+    void MainComp::hideProgressBar()
+    {
+        hub.progressShown = false;
+        hub.bulkReceiving = false;
+        if (progressBar != nullptr)
+        {
+            progressBar->removeButtonListener (this);
+            progressBar->CloseMe();
+            progressBar.reset();
+            hub.endBankTransfer();
+        }
+        hub.bankTransmitRunning = false;
+    }
+} // namespace korvane
