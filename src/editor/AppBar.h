@@ -77,6 +77,7 @@ namespace korvane
         StsLabel& getStatusLabel() noexcept { return *statusLabel; }
 
         void paint (juce::Graphics& g) override;
+        void resized() override;
 
     private:
         MidiCntrState& hub;

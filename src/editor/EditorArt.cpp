@@ -116,9 +116,8 @@ namespace korvane
                                                      false));
             g.fillRect (glass.withHeight (5.0f));
 
-            // Legends on the bezel, level with the lines they name.
-            text (g, "PROGRAM", {12.0f, 23.0f, 62.0f, 12.0f}, 9.0f, true, legend, juce::Justification::centredRight);
-            text (g, "NAME", {12.0f, 41.0f, 62.0f, 12.0f}, 9.0f, true, legend, juce::Justification::centredRight);
+            // The bezel left of the window stays plain: the program editor puts
+            // the layer letter and the layer button there.
             text (g, "K8", {276.0f, 31.0f, 40.0f, 18.0f}, 14.0f, true, juce::Colour (0xff6d7076),
                   juce::Justification::centred);
 

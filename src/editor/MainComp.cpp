@@ -16,6 +16,9 @@ namespace korvane
         constexpr int lastLayerBParameter = 383;
         constexpr int firstSequencerStep = 120, lastSequencerStep = 183;
         constexpr int modulationController = 1;
+        // The lowest section frame of the program page ends at 656 design
+        // units; two more keep its outline clear.
+        constexpr float pageContentHeight = 658.0f;
     } // namespace
 
     const juce::String MainComp::onLineText ("QOR:  KORVANE'08 ON-LINE");
@@ -141,8 +144,18 @@ namespace korvane
         const int workTop = appBarHeight;
         const int workHeight = juce::jmax (0, keyboardTop() - appBarHeight);
 
-        editorPanel->setBounds (0, workTop, width, workHeight);
-        editorPanel->ScaleMe (s);
+        // The bar keeps its 23 pixels at every size, so below a scale of about
+        // 0.68 the page would run under the keyboard's top edge and lose its
+        // lowest row: there it takes the scale that fits, centred.
+        const float pageScale = juce::jmin (s, (float) workHeight / pageContentHeight);
+        if (pageScale < s)
+        {
+            const int pageWidth = (int) ((float) EditorPanelLayout::designWidth * pageScale);
+            editorPanel->setBounds ((width - pageWidth) / 2, workTop, pageWidth, workHeight);
+        }
+        else
+            editorPanel->setBounds (0, workTop, width, workHeight);
+        editorPanel->ScaleMe (juce::jmax (0.01f, pageScale));
         editorPanel->setVisible (true);
 
         if (aboutPanel != nullptr)

@@ -34,7 +34,7 @@ namespace
     };
 } // namespace
 
-TEST (AppBar, ChildrenKeepTheirPixelPlacesAtEveryWidth)
+TEST (AppBar, ChildrenKeepTheirPixelPlacesWhereverTheyFit)
 {
     VirtualMidiBackend backend;
     MidiCntrState hub (backend);
@@ -43,10 +43,15 @@ TEST (AppBar, ChildrenKeepTheirPixelPlacesAtEveryWidth)
     EXPECT_EQ (bar.getNumButtons(), 9);
     EXPECT_EQ (bar.getButton (12345), nullptr);
 
-    for (const int width : {452, 1216, 1459})
+    struct Case
     {
-        SCOPED_TRACE (width);
-        bar.setSize (width, AppBar::barHeight);
+        int width;
+        int statusWidth; // 0: hidden
+    };
+    for (const auto& c : {Case{1024, 300}, Case{1216, 300}, Case{1459, 300}, Case{900, 176}, Case{710, 0}})
+    {
+        SCOPED_TRACE (c.width);
+        bar.setSize (c.width, AppBar::barHeight);
         for (const auto& b : buttons)
         {
             SCOPED_TRACE (b.caption);
@@ -59,7 +64,37 @@ TEST (AppBar, ChildrenKeepTheirPixelPlacesAtEveryWidth)
         }
         EXPECT_EQ (bar.getLibraryButton().getBounds(), juce::Rectangle<int> (0, -4, 36, 36));
         EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (644, 2, 60, 17));
-        EXPECT_EQ (bar.getStatusLabel().getBounds(), juce::Rectangle<int> (724, 2, 300, 15));
+        EXPECT_EQ (bar.getStatusLabel().isVisible(), c.statusWidth > 0);
+        if (c.statusWidth > 0)
+            EXPECT_EQ (bar.getStatusLabel().getBounds(), juce::Rectangle<int> (724, 2, c.statusWidth, 15));
+    }
+}
+
+TEST (AppBar, ANarrowWindowPacksTheButtonsSoThatAllStayOnScreen)
+{
+    VirtualMidiBackend backend;
+    MidiCntrState hub (backend);
+    AppBar bar (hub);
+
+    for (const int width : {452, 600, 703})
+    {
+        SCOPED_TRACE (width);
+        bar.setSize (width, AppBar::barHeight);
+        int previousRight = 36; // after the library button
+        for (const auto& b : buttons)
+        {
+            if (!b.visible)
+                continue;
+            const auto bounds = bar.getButton (b.id)->getBounds();
+            EXPECT_GE (bounds.getX(), previousRight) << b.caption << " overlaps its left neighbour";
+            EXPECT_GE (bounds.getWidth(), 45) << b.caption << " too narrow for its caption";
+            EXPECT_LE (bounds.getWidth(), 70);
+            previousRight = bounds.getRight();
+        }
+        const auto channel = bar.getChannelLabel().getBounds();
+        EXPECT_GT (channel.getX(), previousRight);
+        EXPECT_LE (channel.getRight(), width);
+        EXPECT_FALSE (bar.getStatusLabel().isVisible());
     }
 }
 

@@ -22,10 +22,13 @@ TEST (MainWindow, TheScaleAndTheKeyboardTopFollowTheWidth)
         int width, height;
         float scale;
         int keyboardTop;
+        float pageScale; // below about 0.68 the page shrinks to keep its lowest row above the keyboard
+        int pageX, pageWidth;
     };
     EditorRig rig;
-    for (const auto& c : {Case{1216, 692, 1.0f, 692}, Case{452, 300, 0.3717f, 257}, Case{1459, 1036, 1.1998f, 830},
-                          Case{1148, 672, 0.9441f, 653}})
+    for (const auto& c : {Case{1216, 692, 1.0f, 692, 1.0f, 0, 1216}, Case{452, 300, 0.3717f, 257, 0.35562f, 10, 432},
+                          Case{1459, 1036, 1.1998f, 830, 1.1998f, 0, 1459}, Case{1148, 672, 0.9441f, 653, 0.9441f, 0, 1148},
+                          Case{900, 500, 0.7401f, 512, 0.7401f, 0, 900}, Case{800, 500, 0.6579f, 455, 0.65653f, 1, 798}})
     {
         SCOPED_TRACE (c.width);
         rig.editor->setSize (c.width, c.height);
@@ -33,11 +36,12 @@ TEST (MainWindow, TheScaleAndTheKeyboardTopFollowTheWidth)
         EXPECT_EQ (rig.main().keyboardTop(), c.keyboardTop);
         EXPECT_EQ (rig.main().getBounds(), rig.editor->getLocalBounds());
         EXPECT_EQ (rig.main().getAppBar().getBounds(), juce::Rectangle<int> (0, 0, c.width, 23));
-        EXPECT_EQ (rig.panel().getBounds(), juce::Rectangle<int> (0, 23, c.width, c.keyboardTop - 23));
-        EXPECT_FLOAT_EQ (rig.panel().getScale(), rig.hub().guiScale);
-        // The application bar is not scaled.
+        EXPECT_EQ (rig.panel().getBounds(), juce::Rectangle<int> (c.pageX, 23, c.pageWidth, c.keyboardTop - 23));
+        EXPECT_NEAR (rig.panel().getScale(), c.pageScale, 0.0001f);
+        // The application bar is not scaled (a window too narrow for it packs it).
         EXPECT_EQ (rig.main().getAppBar().getButton (99)->getX(), 40);
-        EXPECT_EQ (rig.main().getAppBar().getButton (969)->getX(), 487);
+        if (c.width >= 704)
+            EXPECT_EQ (rig.main().getAppBar().getButton (969)->getX(), 487);
         // The size is kept for the next opening and in the settings.
         EXPECT_EQ (rig.processor->editorWidth, c.width);
         EXPECT_EQ (rig.hub().settings[SettingsLayout::Slot::editorWidth], juce::String (c.width));

@@ -7,6 +7,11 @@
 #include <iostream>
 #include <memory>
 
+namespace korvane::test
+{
+    void installSilentXErrorHandler(); // SilentXErrors.cpp
+}
+
 // The temporary home is set before JUCE starts, and JUCE's message manager
 // lives on this thread for the whole run: hosting creates plug-ins on it.
 // The plug-ins' editors open on an X server of this process's own.
@@ -25,6 +30,8 @@ int main (int argc, char** argv)
             return 1;
         }
     }
+
+    korvane::test::installSilentXErrorHandler();
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     return RUN_ALL_TESTS();

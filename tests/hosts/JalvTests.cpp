@@ -137,17 +137,25 @@ TEST_P (Jalv, RunsThePluginAgainstADummyJackServer)
     const auto client = uniqueName ("jalv");
     Subprocess jalv ({"jalv", "-x", "-n", client, plugin().lv2Uri}, jack.environment(), Subprocess::Stdin::keptOpen);
 
-    // The plug-in is instantiated and active once its ports are registered.
+    // The plug-in runs once jalv has registered every port it will have.
+    // Wait for exactly those: a count of ports can be reached by a client
+    // that is still registering (or by ports of the wrong kind).
     const int expectedAudioIn = plugin().isInstrument ? 0 : 2;
+    const auto complete = [expectedAudioIn] (const std::vector<JackPort>& listed)
+    {
+        return countPorts (listed, true, true) == expectedAudioIn && countPorts (listed, false, true) == 2
+               && countPorts (listed, true, false) == 1 && countPorts (listed, false, false) == 1;
+    };
     std::vector<JackPort> ports;
-    waitUntil (
+    const bool registered = waitUntil (
         [&]
         {
             ports = jack.portsOf (client);
-            return (int) ports.size() >= expectedAudioIn + 4 || !jalv.isRunning();
+            return complete (ports) || !jalv.isRunning();
         },
-        20s);
+        30s);
     ASSERT_TRUE (jalv.isRunning()) << jalv.describe();
+    ASSERT_TRUE (registered) << "jalv's ports were not all registered within 30 s\n" << jalv.describe();
 
     EXPECT_EQ (countPorts (ports, true, true), expectedAudioIn) << jalv.describe();
     EXPECT_EQ (countPorts (ports, false, true), 2) << jalv.describe();

@@ -272,7 +272,10 @@ TEST_P (JuceHosting, OpensAResizableEditorWithinItsLimitsAndClosesIt)
     // This test's display is 1280 pixels wide: the larger first size.
     EXPECT_EQ (editor->getWidth(), 1148);
     EXPECT_EQ (editor->getHeight(), 672);
-    EXPECT_TRUE (editor->isResizable()) << "the host must be told that the editor can be resized";
+    // JUCE's LV2 host reads the bundle (no ui:noUserResize); its VST3 host asks
+    // the view (canResize) at every resize, which the clamping below shows.
+    if (format() == Format::lv2)
+        EXPECT_TRUE (editor->isResizable()) << "the host must be told that the editor can be resized";
 
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
@@ -281,17 +284,28 @@ TEST_P (JuceHosting, OpensAResizableEditorWithinItsLimitsAndClosesIt)
     struct Resize
     {
         int w, h, expectedW, expectedH;
+        bool outsideTheLimits;
     };
-    for (const auto& r : {Resize{900, 500, 900, 500}, Resize{452, 150, 452, 150}, Resize{1459, 1036, 1459, 1036},
-                          Resize{200, 100, 452, 150}, Resize{3000, 2000, 1459, 1036}})
+    for (const auto& r : {Resize{900, 500, 900, 500, false}, Resize{452, 150, 452, 150, false},
+                          Resize{1459, 1036, 1459, 1036, false}, Resize{200, 100, 452, 150, true},
+                          Resize{3000, 2000, 1459, 1036, true}})
     {
+        // Only VST3 lets a host ask the plug-in for the nearest size it
+        // takes; an LV2 host's window is the host's own business.
+        if (r.outsideTheLimits && format() == Format::lv2)
+            continue;
         editor->setSize (r.w, r.h);
         korvane::test::pumpMessages (100);
         EXPECT_EQ (editor->getWidth(), r.expectedW) << "asked for " << r.w << " x " << r.h;
         EXPECT_EQ (editor->getHeight(), r.expectedH) << "asked for " << r.w << " x " << r.h;
     }
 
+    // JUCE's hosting answers the embedded window's X events with calls it
+    // posts to itself: let them run while the window still exists, as a
+    // host's message loop would before it closes a window.
+    korvane::test::pumpMessages (300);
     editor->removeFromDesktop();
+    korvane::test::pumpMessages (300);
     instance->editorBeingDeleted (editor.get());
     editor.reset();
     korvane::test::pumpMessages (50);

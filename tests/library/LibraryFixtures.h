@@ -2,6 +2,7 @@
 
 #include <data/ByteArray.h>
 #include <library/StsFileListener.h>
+#include "support/ScopedTemporaryHome.h"
 
 #include <juce_core/juce_core.h>
 
@@ -78,9 +79,7 @@ namespace korvane::libtest
             if (const char* old = std::getenv ("HOME"))
                 previous = old;
 
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("korvane-library-home", {}, false);
-            folder.createDirectory();
+            folder = korvane::test::makeUniqueTemporaryFolder ("korvane-library-home");
             setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         }
 

@@ -6,8 +6,25 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 namespace korvane::test
 {
+    /** A new empty folder under the system's temporary folder, made in one
+        step (mkdtemp): test processes started at the same moment never get
+        the same one, as they can when a free name is looked for first and
+        the folder made after. An invalid File when it cannot be made. */
+    inline juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile (prefix + "-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            return {};
+        return juce::File (pattern);
+    }
+
     /** Points HOME at a fresh folder under the system's temporary folder for
         the life of the object, then restores it and deletes the folder.
         Create it before anything (a hub, a processor) reads HOME. */
@@ -19,7 +36,6 @@ namespace korvane::test
             if (const char* previous = std::getenv ("HOME"))
                 previousHome = previous;
 
-            folder.createDirectory();
             setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         }
 
@@ -37,8 +53,7 @@ namespace korvane::test
 
     private:
         std::optional<std::string> previousHome;
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("korvane-test-home", {}, false);
+        const juce::File folder = makeUniqueTemporaryFolder ("korvane-test-home");
 
         JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryHome)
     };

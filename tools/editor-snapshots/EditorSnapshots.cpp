@@ -15,6 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -37,10 +38,14 @@ int main (int argc, char** argv)
     }
 
     // The settings and working data of this run stay out of the user's home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("korvane-snapshots-home", {}, false);
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    char homePattern[] = "/tmp/korvane-snapshots-home-XXXXXX";
+    if (mkdtemp (homePattern) == nullptr)
+    {
+        std::cerr << "cannot create a temporary home folder\n";
+        return 1;
+    }
+    const juce::File home (homePattern);
+    setenv ("HOME", homePattern, 1);
 
     int status = 0;
     {
