@@ -67,9 +67,11 @@ namespace korvane::EditorPanelLayout
                 const auto base = (size_t) (37 + 5 * i);
                 const float x0 = 628.0f + 138.0f * (float) i;
                 c[base + 0] = knobAt ("Frequency", 166, 37, 7, x0, 540);
-                c[base + 1] = boxAt ("Shape", 4, 38, 7, x0, 602, 115);
+                // Two units lower than the knob row's reach, so that the
+                // knob's caption is not covered by the box at small scales.
+                c[base + 1] = boxAt ("Shape", 4, 38, 7, x0, 604, 115);
                 c[base + 2] = knobAt ("Amount", 127, 222, 7, x0 + 65.0f, 540, 60);
-                c[base + 3] = boxAt ("Destination", 43, 40, 7, x0, 634, 115);
+                c[base + 3] = boxAt ("Destination", 43, 40, 7, x0, 636, 115);
                 c[base + 4] = switchAt ("Sync", 7, x0 + 48.0f, 523, 64, 16);
             }
 
