@@ -13,7 +13,7 @@ PACKAGES=(
     libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation2
-    xvfb xauth
+    xvfb xauth libxtst-dev
     lilv-utils jalv jackd2 lv2-dev
 )
 

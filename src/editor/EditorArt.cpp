@@ -21,7 +21,9 @@ namespace korvane
             secondLogoArt,
             leftSideArt,
             rightSideArt,
-            rangeStripArt
+            rangeStripArt,
+            drawerStripArt,
+            wheelWellArt
         };
 
         constexpr float pi = juce::MathConstants<float>::pi;
@@ -484,6 +486,60 @@ namespace korvane
             paintSide (img, false);
         }
 
+        void paintDrawerStrip (juce::Image& img)
+        {
+            juce::Graphics g (img);
+            toDesignUnits (g, img, EditorArt::drawerStripWidth, EditorArt::drawerStripHeight);
+
+            const float w = (float) EditorArt::drawerStripWidth, h = (float) EditorArt::drawerStripHeight;
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3c40), 0.0f, 0.0f, juce::Colour (0xff17181a),
+                                                     0.0f, h, false));
+            g.fillRect (0.0f, 0.0f, w, h);
+
+            // Brushed metal: faint horizontal streaks that repeat on every machine.
+            for (int y = 1; y < (int) h - 1; ++y)
+            {
+                g.setColour (juce::Colours::white.withAlpha (0.02f + 0.03f * lattice (y, 0, 7u)));
+                g.fillRect (0.0f, (float) y, w, 0.5f);
+            }
+            g.setColour (juce::Colours::white.withAlpha (0.22f));
+            g.fillRect (0.0f, 0.0f, w, 0.8f);
+            g.setColour (juce::Colours::black);
+            g.fillRect (0.0f, h - 1.2f, w, 1.2f);
+
+            // Grips at both ends and in the middle: where a hand takes the drawer.
+            for (const float cx : {60.0f, w * 0.5f + 230.0f, w - 60.0f})
+                for (int i = -2; i <= 2; ++i)
+                {
+                    const float x = cx + 6.0f * (float) i;
+                    g.setColour (juce::Colours::black.withAlpha (0.7f));
+                    g.fillRoundedRectangle (x - 1.0f, 5.0f, 2.0f, 10.0f, 1.0f);
+                    g.setColour (juce::Colours::white.withAlpha (0.18f));
+                    g.fillRect (x + 1.0f, 5.5f, 0.6f, 9.0f);
+                }
+
+            text (g, "KEYBOARD", {80.0f, 2.0f, 140.0f, 16.0f}, 10.0f, true, legend, juce::Justification::centredLeft);
+        }
+
+        void paintWheelWell (juce::Image& img)
+        {
+            juce::Graphics g (img);
+            toDesignUnits (g, img, EditorArt::wheelWellWidth, EditorArt::wheelWellHeight);
+
+            const juce::Rectangle<float> area (0.0f, 0.0f, (float) EditorArt::wheelWellWidth,
+                                               (float) EditorArt::wheelWellHeight);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2d30), 0.0f, 0.0f, juce::Colour (0xff111214),
+                                                     0.0f, area.getHeight(), false));
+            g.fillRoundedRectangle (area, 5.0f);
+            const auto slot = area.reduced (5.0f, 3.0f);
+            g.setColour (juce::Colour (0xff020202));
+            g.fillRoundedRectangle (slot, 3.0f);
+            g.setColour (juce::Colours::white.withAlpha (0.12f));
+            g.drawRoundedRectangle (area.reduced (0.5f), 5.0f, 1.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.8f));
+            g.drawRoundedRectangle (slot.expanded (0.5f), 3.0f, 1.0f);
+        }
+
         void paintRangeStrip (juce::Image& img)
         {
             juce::Graphics g (img);
@@ -528,19 +584,7 @@ namespace korvane
 
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (juce::jmin (1.0f, opacity));
-
-        // Built for exactly this many pixels at a whole-pixel position: copied,
-        // not resampled.
-        const auto whole = area.toNearestInt();
-        if (area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight() &&
-            g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
-        {
-            g.drawImageAt (img, whole.getX(), whole.getY());
-            return;
-        }
-
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (img, area, juce::RectanglePlacement::stretchToFit);
+        StsResor::drawBuiltImage (g, img, area);
     }
 
     void EditorArt::drawLcdBody (juce::Graphics& g, juce::Rectangle<float> area)
@@ -591,6 +635,16 @@ namespace korvane
     void EditorArt::drawRightSide (juce::Graphics& g, juce::Rectangle<float> area)
     {
         draw (rightSideArt, paintRightSide, g, area);
+    }
+
+    void EditorArt::drawDrawerStrip (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        draw (drawerStripArt, paintDrawerStrip, g, area);
+    }
+
+    void EditorArt::drawWheelWell (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        draw (wheelWellArt, paintWheelWell, g, area);
     }
 
     void EditorArt::drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area)

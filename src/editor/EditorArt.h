@@ -36,6 +36,8 @@ namespace korvane
         static constexpr int logoWidth = 348, logoHeight = 56;
         static constexpr int secondLogoWidth = 179, secondLogoHeight = 52;
         static constexpr int sideWidth = 28, sideHeight = 684;
+        static constexpr int drawerStripWidth = 1216, drawerStripHeight = 20;
+        static constexpr int wheelWellWidth = 43, wheelWellHeight = 116;
 
         //==============================================================================
         /** The LCD's body: bezel and the backlit glass behind its text fields
@@ -63,6 +65,13 @@ namespace korvane
         /** The editor panel's wooden end cheeks. */
         void drawLeftSide (juce::Graphics& g, juce::Rectangle<float> area);
         void drawRightSide (juce::Graphics& g, juce::Rectangle<float> area);
+
+        /** The keyboard drawer's top strip: a brushed rail with a grip in the
+            middle that shows it can be pulled. */
+        void drawDrawerStrip (juce::Graphics& g, juce::Rectangle<float> area);
+
+        /** The recessed slot a wheel turns in. */
+        void drawWheelWell (juce::Graphics& g, juce::Rectangle<float> area);
 
         /** The whole-MIDI-range key strip (RangeStrip's picture). */
         void drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area);

@@ -35,6 +35,7 @@ namespace korvane
         hub.addListener (this);
         ResizePanels();
         hub.editorBuilt = true;
+        built = true;
     }
 
     MainComp::~MainComp()
@@ -60,6 +61,11 @@ namespace korvane
         editorPanel = std::make_unique<EditorPanel> (processor);
         addChildComponent (*editorPanel);
         editorPanel->addChangeListener (this);
+
+        keyBrd = std::make_unique<KeyBrd> (hub);
+        addAndMakeVisible (*keyBrd);
+        keyBrd->addChangeListener (this);
+        keyBrd->setAlwaysOnTop (true);
 
         appBar = std::make_unique<AppBar> (hub);
         appBar->setBounds (0, 0, EditorPanelLayout::designWidth, appBarHeight);
@@ -92,11 +98,20 @@ namespace korvane
         hub.removeStateListener (this);
         cancelPendingUpdate();
 
+        // Nothing may keep sounding, or stay bent, after the editor is gone.
+        if (keyBrd != nullptr)
+        {
+            keyBrd->removeChangeListener (this);
+            keyBrd->releaseNotes (true);
+        }
+
         editorPanel.reset();
         appBar.reset();
         aboutPanel.reset();
         progressBar.reset();
-        deleteAllChildren();
+        keyBrd.reset();
+        // Every child is owned by a member above; none is left to delete.
+        removeAllChildren();
     }
 
     //==============================================================================
@@ -122,7 +137,15 @@ namespace korvane
 
     void MainComp::visibilityChanged()
     {
+        if (!isVisible())
+            releaseHeldNotes();
         startWhenShowing();
+    }
+
+    void MainComp::releaseHeldNotes()
+    {
+        if (keyBrd != nullptr)
+            keyBrd->releaseNotes (false);
     }
 
     //==============================================================================
@@ -140,6 +163,7 @@ namespace korvane
 
         hub.guiScale = s;
         appBar->setSize (width, appBarHeight);
+        keyBrd->ScaleMe (s, 0, (int) keyboardDesignTop, EditorPanelLayout::designWidth, KeyBrd::designHeight);
 
         const int workTop = appBarHeight;
         const int workHeight = juce::jmax (0, keyboardTop() - appBarHeight);
@@ -158,15 +182,24 @@ namespace korvane
         editorPanel->ScaleMe (juce::jmax (0.01f, pageScale));
         editorPanel->setVisible (true);
 
+        // The drawer came to the front above; what covers the whole editor stays over it.
         if (aboutPanel != nullptr)
+        {
             aboutPanel->setBounds (getLocalBounds());
+            aboutPanel->toFront (false);
+        }
         if (progressBar != nullptr)
+        {
             progressBar->setBounds (getLocalBounds());
+            progressBar->toFront (false);
+        }
     }
 
     void MainComp::resized()
     {
-        if (!hub.editorBuilt && editorPanel == nullptr)
+        // Construction lays out once itself; until then there is nothing to
+        // lay out and no size worth keeping.
+        if (!built)
             return;
 
         ResizePanels();
@@ -215,9 +248,13 @@ namespace korvane
         switch (kind)
         {
         case UpdateCode::controller >> 24:
+            // What the synthesizer reports moves the wheel; sending it back would echo.
+            if (firstByte == modulationController)
+                keyBrd->getModWheel().SetValue (secondByte, false);
+            break;
+
         case UpdateCode::pitchBend >> 24:
-            // The wheels arrive with the keyboard drawer.
-            juce::ignoreUnused (firstByte, secondByte, modulationController);
+            keyBrd->getPitchWheel().SetValue (firstByte, false);
             break;
 
         case UpdateCode::parameter >> 24:
@@ -366,8 +403,15 @@ namespace korvane
     {
         if (source == &editorPanel->getLcd())
             StsLCDAct (editorPanel->getLcd().getClickKind());
+        else if (source == keyBrd.get())
+            Action_Piano();
         else if (aboutPanel != nullptr && source == aboutPanel.get())
             Show_Window (aboutWindowId, false, 0);
+    }
+
+    void MainComp::Action_Piano()
+    {
+        keyBrd->toFront (false);
     }
 
     void MainComp::ReceiveBuffer()
@@ -409,6 +453,8 @@ namespace korvane
         progressBar->setBounds (getLocalBounds());
         progressBar->addButtonListener (this);
         addAndMakeVisible (*progressBar);
+        // Over the keyboard drawer too, which is always on top of the panels.
+        progressBar->setAlwaysOnTop (true);
         progressBar->toFront (false);
         hub.progressShown = true;
     }

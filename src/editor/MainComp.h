@@ -4,6 +4,7 @@
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"
 #include "editor/EditorPanel.h"
+#include "keyboard/KeyBrd.h"
 #include "widgets/ProgBar.h"
 #include "widgets/StsBut.h"
 
@@ -18,7 +19,8 @@ namespace korvane
     class MidiCntrState;
 
     /** The root of everything the editor window shows: the application bar,
-        the program editor and the windows opened on demand. It turns the
+        the program editor, the keyboard drawer (always in front of the
+        editor) and the windows opened on demand. It turns the
         hub's update codes into screen updates (all waiting codes in one pass
         per message-loop turn) and dispatches the buttons and change messages
         of its children.
@@ -73,6 +75,10 @@ namespace korvane
         void Show_Window (int id, bool show, int timeMs);
         /** Requests the synthesizer's edit buffer. */
         void ReceiveBuffer();
+        /** Brings the keyboard drawer to the front (after it was moved). */
+        void Action_Piano();
+        /** Ends every note the keyboard drawer plays (the editor is going away or out of sight). */
+        void releaseHeldNotes();
 
         /** Opens the progress bar of a bank transfer (it covers the editor). */
         void openProgressBar();
@@ -84,6 +90,7 @@ namespace korvane
         EditorPanel& getEditorPanel() const noexcept { return *editorPanel; }
         AppBar& getAppBar() const noexcept { return *appBar; }
         AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+        KeyBrd& getKeyboard() const noexcept { return *keyBrd; }
         ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
         /** Where the keyboard's top edge lies for the current width. */
         int keyboardTop() const noexcept;
@@ -120,11 +127,13 @@ namespace korvane
 
         std::unique_ptr<EditorPanel> editorPanel;
         std::unique_ptr<AppBar> appBar;
+        std::unique_ptr<KeyBrd> keyBrd;
         std::unique_ptr<AboutPanel> aboutPanel;
         std::unique_ptr<ProgBar> progressBar;
 
         int mode = programMode;
         bool startedOnScreen = false;
+        bool built = false; // the constructor has finished
         std::vector<uint32_t> pendingCodes; // reused by every update
         int lastUpdateSize = 0, updatesHandled = 0;
 

@@ -66,7 +66,11 @@ namespace korvane
 
     void TonexaAudioProcessorEditor::visibilityChanged()
     {
-        if (mainComp != nullptr)
-            mainComp->startWhenShowing();
+        if (mainComp == nullptr)
+            return;
+        // A hidden window gets no key-ups or mouse-ups: end what it was playing.
+        if (!isVisible())
+            mainComp->releaseHeldNotes();
+        mainComp->startWhenShowing();
     }
 } // namespace korvane

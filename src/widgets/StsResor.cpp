@@ -17,7 +17,10 @@ namespace korvane
             checkArt,
             sliderBarArt,
             verticalSliderArt,
-            titleButtonsArt
+            titleButtonsArt,
+            whiteKeyArt,
+            blackKeyArt,
+            wheelArt
         };
 
         constexpr float pi = juce::MathConstants<float>::pi;
@@ -331,6 +334,115 @@ namespace korvane
             else
                 button (0.0f, 17.0f, 122, 0);
         }
+        // Keys: lit from above, a darker front lip; a pressed key sinks (its
+        // lip shortens and it darkens towards the back) so a held note shows.
+        void paintWhiteKey (juce::Graphics& g, int width, int height, juce::uint32 variant)
+        {
+            const bool pressed = variant != 0;
+            const auto area = juce::Rectangle<float> ((float) width, (float) height);
+            const float unit = area.getWidth() / (float) StsResor::whiteKeyWidth;
+            g.setColour (juce::Colour (0xff141414));
+            g.fillRect (area);
+
+            const auto key = area.withTrimmedRight (juce::jmax (1.0f, unit)).withTrimmedTop (0.0f);
+            const float lip = (pressed ? 4.0f : 9.0f) * unit;
+            const auto top = key.withTrimmedBottom (lip);
+            g.setGradientFill (juce::ColourGradient (
+                pressed ? juce::Colour (0xffc9c5bb) : juce::Colour (0xfff4f2ec), 0.0f, top.getY(),
+                pressed ? juce::Colour (0xffdcd8cf) : juce::Colour (0xffe2dfd7), 0.0f, top.getBottom(), false));
+            g.fillRoundedRectangle (top, 1.5f * unit);
+            g.fillRect (top.withHeight (top.getHeight() * 0.5f));
+
+            const auto front = key.withTop (top.getBottom()).withTrimmedBottom (0.5f * unit);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb8b4aa), 0.0f, front.getY(),
+                                                     juce::Colour (0xff8c887f), 0.0f, front.getBottom(), false));
+            g.fillRoundedRectangle (front, 1.5f * unit);
+
+            // A soft shadow down the left edge, where the neighbour stands.
+            g.setColour (juce::Colours::black.withAlpha (pressed ? 0.28f : 0.12f));
+            g.fillRect (key.withWidth (juce::jmax (1.0f, 1.5f * unit)));
+            if (pressed)
+            {
+                g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.25f), 0.0f, 0.0f,
+                                                         juce::Colours::transparentBlack, 0.0f, 30.0f * unit, false));
+                g.fillRect (key.withHeight (30.0f * unit));
+            }
+        }
+
+        void paintBlackKey (juce::Graphics& g, int width, int height, juce::uint32 variant)
+        {
+            const bool pressed = variant != 0;
+            const auto area = juce::Rectangle<float> ((float) width, (float) height);
+            const float unit = area.getWidth() / (float) StsResor::blackKeyWidth;
+            g.setColour (juce::Colour (0xff050505));
+            g.fillRoundedRectangle (area, 1.5f * unit);
+
+            // The sides of the key body, then its top face and the lit front bevel.
+            const auto face = area.reduced (2.0f * unit, 0.0f).withTrimmedBottom ((pressed ? 4.0f : 8.0f) * unit);
+            g.setGradientFill (juce::ColourGradient (
+                pressed ? juce::Colour (0xff1a1a1b) : juce::Colour (0xff2e2f31), face.getX(), 0.0f,
+                pressed ? juce::Colour (0xff0e0e0f) : juce::Colour (0xff151516), face.getRight(), 0.0f, false));
+            g.fillRoundedRectangle (face, 1.2f * unit);
+            const auto bevel = area.reduced (1.0f * unit, 0.0f).withTop (face.getBottom()).withTrimmedBottom (unit);
+            g.setGradientFill (juce::ColourGradient (juce::Colour (pressed ? 0xff2a2a2b : 0xff58595c), 0.0f,
+                                                     bevel.getY(), juce::Colour (0xff1c1c1d), 0.0f, bevel.getBottom(),
+                                                     false));
+            g.fillRoundedRectangle (bevel, unit);
+            g.setColour (juce::Colours::white.withAlpha (pressed ? 0.05f : 0.14f));
+            g.fillRect (face.getX() + unit, face.getY(), juce::jmax (0.8f, unit), face.getHeight() * 0.85f);
+        }
+
+        // A wheel in its slot, seen from above the front edge: ribbed rubber
+        // whose ribs travel with the value, and a white mark at the value.
+        void paintWheel (juce::Graphics& g, int width, int height, juce::uint32 variant)
+        {
+            const int frame = (int) (variant & 0xff);
+            const bool pitch = (variant & 0x100) != 0;
+            const auto area = juce::Rectangle<float> ((float) width, (float) height);
+            const float unit = area.getWidth() / 31.0f;
+            g.setColour (juce::Colour (0xff060606));
+            g.fillRoundedRectangle (area, 3.0f * unit);
+
+            const auto body = area.reduced (2.5f * unit, 2.0f * unit);
+            juce::ColourGradient shade (juce::Colour (0xff0c0c0d), 0.0f, body.getY(), juce::Colour (0xff0c0c0d), 0.0f,
+                                        body.getBottom(), false);
+            shade.addColour (0.5, juce::Colour (0xff3a3c40));
+            g.setGradientFill (shade);
+            g.fillRoundedRectangle (body, 2.0f * unit);
+
+            // The ribs lie on a drum: spacing shrinks towards top and bottom.
+            const float turn = (float) frame / (float) (StsResor::wheelFrames - 1); // 0..1
+            const float cy = body.getCentreY(), radius = body.getHeight() * 0.5f;
+            constexpr int ribs = 24;
+            for (int i = 0; i < ribs; ++i)
+            {
+                // Rib angle on the drum, -90..90 degrees, moving as the wheel turns.
+                const float phase = std::fmod (((float) i + turn * 3.0f) / (float) ribs, 1.0f);
+                const float wrapped = pi * (phase - 0.5f);
+                const float y = cy + radius * std::sin (wrapped);
+                const float light = std::cos (wrapped);
+                g.setColour (juce::Colours::black.withAlpha (0.55f * light));
+                g.fillRect (body.getX() + unit, y, body.getWidth() - 2.0f * unit,
+                            juce::jmax (0.6f, 0.9f * unit * light));
+            }
+
+            // The value mark: a bar that runs from the bottom (0) to the top (full).
+            const float markY = body.getBottom() - 3.0f * unit - turn * (body.getHeight() - 6.0f * unit);
+            g.setColour (juce::Colour (0xffe0a030));
+            g.fillRoundedRectangle (body.getX() + 1.5f * unit, markY - 1.5f * unit, body.getWidth() - 3.0f * unit,
+                                    3.0f * unit, unit);
+            if (pitch)
+            {
+                // The centre detent.
+                g.setColour (juce::Colours::white.withAlpha (0.35f));
+                g.fillRect (area.getX(), cy - 0.5f * unit, 2.0f * unit, unit);
+                g.fillRect (area.getRight() - 2.0f * unit, cy - 0.5f * unit, 2.0f * unit, unit);
+            }
+
+            g.setColour (juce::Colours::white.withAlpha (0.08f));
+            g.drawRoundedRectangle (body, 2.0f * unit, juce::jmax (0.6f, 0.8f * unit));
+        }
+
     } // namespace
 
     //==============================================================================
@@ -366,7 +478,11 @@ namespace korvane
         // Images are drawn with the alpha of the current colour: a translucent
         // glow painted just before must not fade the art.
         g.setOpacity (1.0f);
+        drawBuiltImage (g, img, area);
+    }
 
+    void StsResor::drawBuiltImage (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area)
+    {
         // The usual case: the image was built for exactly this many pixels at
         // a whole-pixel position, so it is copied, not resampled.
         const auto whole = area.toNearestInt();
@@ -489,6 +605,45 @@ namespace korvane
               image (titleButtonsArt, px.getWidth(), px.getHeight(), variant,
                      [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
                      { paintTitleButtons (gg, w, h, (juce::uint32) v); }),
+              area);
+    }
+
+    void StsResor::Paint_Key_White (juce::Graphics& g, float scale, bool pressed)
+    {
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) whiteKeyWidth * scale, (float) whiteKeyHeight * scale);
+        if (area.isEmpty())
+            return;
+        const auto px = pixelSizeFor (g, area);
+        blit (g,
+              image (whiteKeyArt, px.getWidth(), px.getHeight(), pressed ? 1u : 0u,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintWhiteKey (gg, w, h, (juce::uint32) v); }),
+              area);
+    }
+
+    void StsResor::Paint_Key_Black (juce::Graphics& g, float scale, bool pressed)
+    {
+        const juce::Rectangle<float> area (0.0f, 0.0f, (float) blackKeyWidth * scale, (float) blackKeyHeight * scale);
+        if (area.isEmpty())
+            return;
+        const auto px = pixelSizeFor (g, area);
+        blit (g,
+              image (blackKeyArt, px.getWidth(), px.getHeight(), pressed ? 1u : 0u,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintBlackKey (gg, w, h, (juce::uint32) v); }),
+              area);
+    }
+
+    void StsResor::drawWheel (juce::Graphics& g, juce::Rectangle<float> area, int frame, bool pitch)
+    {
+        if (area.isEmpty())
+            return;
+        const auto px = pixelSizeFor (g, area);
+        const juce::uint64 variant = (juce::uint64) juce::jlimit (0, wheelFrames - 1, frame) | (pitch ? 0x100u : 0u);
+        blit (g,
+              image (wheelArt, px.getWidth(), px.getHeight(), variant,
+                     [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
+                     { paintWheel (gg, w, h, (juce::uint32) v); }),
               area);
     }
 } // namespace korvane

@@ -81,11 +81,30 @@ namespace korvane
                                int pressedZone, bool enabled);
 
         //==============================================================================
+        // The on-screen keyboard's keys, design sizes at scale 1.
+        static constexpr int whiteKeyWidth = 25, whiteKeyHeight = 152;
+        static constexpr int blackKeyWidth = 16, blackKeyHeight = 100;
+
+        /** A white key (25 x 152 times scale) at the graphics origin, up or pressed. */
+        void Paint_Key_White (juce::Graphics& g, float scale, bool pressed);
+        /** A black key (16 x 100 times scale) at the graphics origin, up or pressed. */
+        void Paint_Key_Black (juce::Graphics& g, float scale, bool pressed);
+
+        /** A pitch or modulation wheel seen edge-on, turned to frame 0..wheelFrames-1
+            (the pitch wheel's centre detent is marked). */
+        static constexpr int wheelFrames = 35;
+        void drawWheel (juce::Graphics& g, juce::Rectangle<float> area, int frame, bool pitch);
+
+        //==============================================================================
         /** How many images have been built (for checks that painting reuses them). */
         int imagesBuilt() const noexcept { return numBuilt; }
 
         /** The physical pixel size area will cover when painted through g. */
         static juce::Rectangle<int> pixelSizeFor (juce::Graphics& g, juce::Rectangle<float> area);
+
+        /** Draws an image built for area's pixel size into area, with the
+            current opacity: copied when it fits exactly, else resampled. */
+        static void drawBuiltImage (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area);
 
         KorvaneLookAndFeel& lookAndFeel() noexcept { return *look; }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <iostream>
 #include <memory>
 
 namespace korvane::test
@@ -21,15 +20,8 @@ int main (int argc, char** argv)
     korvane::hosttest::TemporaryHome home;
 
     std::unique_ptr<korvane::test::OwnDisplay> display;
-    if (!::testing::GTEST_FLAG (list_tests))
-    {
-        display = std::make_unique<korvane::test::OwnDisplay>();
-        if (!display->ok())
-        {
-            std::cerr << display->error() << std::endl;
-            return 1;
-        }
-    }
+    if (!korvane::test::OwnDisplay::startForTestProcess (display))
+        return 1;
 
     korvane::test::installSilentXErrorHandler();
 

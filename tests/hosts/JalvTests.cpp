@@ -40,18 +40,28 @@ namespace
         bool input, audio, midi;
     };
 
-    /** Parses `jack_lsp -p -t`: a name line, then indented properties and type lines. */
-    std::vector<JackPort> parsePorts (const std::string& listing)
+    /** Parses `jack_lsp -p -t` for the ports of one client: a name line,
+        then indented properties and type lines. The listing shares its file
+        with jack_lsp's error messages (a client that could not connect for
+        a moment prints five lines), so only lines naming a port of that
+        client start a port. */
+    std::vector<JackPort> parsePorts (const std::string& listing, const std::string& client)
     {
+        const auto prefix = client + ":";
         std::vector<JackPort> ports;
+        bool inPort = false;
         std::stringstream lines (listing);
         for (std::string line; std::getline (lines, line);)
         {
             if (line.empty())
                 continue;
             if (line[0] != '\t' && line[0] != ' ')
-                ports.push_back ({line, false, false, false});
-            else if (!ports.empty())
+            {
+                inPort = line.rfind (prefix, 0) == 0;
+                if (inPort)
+                    ports.push_back ({line, false, false, false});
+            }
+            else if (inPort && !ports.empty())
             {
                 auto& port = ports.back();
                 port.input = port.input || line.find ("properties: input") != std::string::npos;
@@ -91,7 +101,9 @@ namespace
         std::vector<JackPort> portsOf (const std::string& client) const
         {
             const auto listing = Subprocess::run ({"jack_lsp", "-p", "-t", client + ":"}, environment(), 5s);
-            return parsePorts (listing.output);
+            if (!listing.finished || listing.exitCode != 0)
+                return {}; // could not ask the server this time: nothing known yet
+            return parsePorts (listing.output, client);
         }
 
         Subprocess::Result connect (const std::string& from, const std::string& to) const

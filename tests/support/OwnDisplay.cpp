@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -120,6 +123,19 @@ namespace korvane::test
 
         display = ":" + number;
         setenv ("DISPLAY", display.c_str(), 1);
+    }
+
+    bool OwnDisplay::startForTestProcess (std::unique_ptr<OwnDisplay>& display)
+    {
+        if (::testing::GTEST_FLAG (list_tests))
+            return true;
+
+        display = std::make_unique<OwnDisplay>();
+        if (display->ok())
+            return true;
+
+        std::cerr << display->error() << std::endl;
+        return false;
     }
 
     OwnDisplay::~OwnDisplay()

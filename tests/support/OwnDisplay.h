@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <sys/types.h>
@@ -27,6 +28,12 @@ namespace korvane::test
 
         OwnDisplay (const OwnDisplay&) = delete;
         OwnDisplay& operator= (const OwnDisplay&) = delete;
+
+        /** What a GUI test binary's main does once gtest has read the command
+            line: a display of its own, unless gtest only lists the tests (the
+            build does that, and listing opens no window). False, with the
+            reason printed in one line, when no display could be had. */
+        static bool startForTestProcess (std::unique_ptr<OwnDisplay>& display);
 
         bool ok() const noexcept { return error().empty(); }
         const std::string& error() const noexcept { return failure; }

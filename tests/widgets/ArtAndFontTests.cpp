@@ -1,4 +1,5 @@
 #include "MenuDriver.h"
+#include "MouseDriver.h"
 #include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/ParDesMenus.h"
 #include "widgets/StsResor.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace korvane;
+using korvane::test::bringWindowToFront;
 using korvane::test::chooseMenuRow;
 using korvane::test::dismissMenus;
 using korvane::test::openMenuWindow;
@@ -285,10 +287,9 @@ TEST (CatalogueMenus, AChoiceArrivesAsTheValueAndADismissalOrAGoneOwnerDoesNothi
         owner->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         owner->setVisible (true);
         pumpMessages (20);
+        // JUCE keeps a menu open only while the application is in front.
+        bringWindowToFront (*owner);
 
-        // The menu is driven straight away: without a window manager no
-        // window of ours has the X focus, and JUCE closes a menu of an
-        // application that is not in front at its first timer tick.
         int chosen = -100;
         c.open (owner.get(), [&] (int value) { chosen = value; });
         ASSERT_NE (openMenuWindow(), nullptr);

@@ -547,7 +547,7 @@ TEST (TextInputContCategory, StripOpensTheMenuAndAChoiceSetsTheCategory)
         TextInputCont dialog;
         dialog.setSize (600, 400);
         dialog.showTextInp ("Rename X:", "X", "CANCEL", "OK", "", c.initial, 1280, 0);
-        MouseDriver mouse (dialog);
+        MouseDriver mouse (dialog, MouseDriver::Focus::take);
 
         c.act (mouse, dialog);
 
@@ -564,7 +564,7 @@ TEST (TextInputContCategory, NoStripNoMenuAndALateChoiceIsHarmless)
         TextInputCont dialog;
         dialog.setSize (600, 400);
         dialog.showTextInp ("Program name:", "Pad", "CANCEL", "OK", "", -1, 1536, 0);
-        MouseDriver mouse (dialog);
+        MouseDriver mouse (dialog, MouseDriver::Focus::take);
         mouse.click (300.0f, 100.0f); // where a strip would be
         pumpMessages (30);
         EXPECT_EQ (korvane::test::openMenuWindow(), nullptr);
@@ -577,7 +577,7 @@ TEST (TextInputContCategory, NoStripNoMenuAndALateChoiceIsHarmless)
     dialog->setSize (600, 400);
     page.addAndMakeVisible (*dialog);
     dialog->showTextInp ("Program name:", "Pad", "CANCEL", "OK", "", 2, 1536, 0);
-    MouseDriver mouse (page);
+    MouseDriver mouse (page, MouseDriver::Focus::take);
     clickOn (mouse, dialog->getEditor(), page); // in front, so the menu stays open
     const auto strip = dialog->getCategoryArea();
     mouse.click ((float) strip.getRight() - 8.0f, (float) strip.getCentreY());

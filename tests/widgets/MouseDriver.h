@@ -8,6 +8,22 @@
 
 namespace korvane::test
 {
+    /** Gives a component's window the X focus, as a click on it does under
+        a window manager, and waits until JUCE counts the application as in
+        front. JUCE keeps a pop-up menu open only while it is: otherwise it
+        closes the menu once ten milliseconds have passed since it opened,
+        which on a loaded machine can be before a test looks at it. */
+    inline void bringWindowToFront (juce::Component& c)
+    {
+        auto* peer = c.getPeer();
+        if (peer == nullptr)
+            return;
+        peer->grabFocus();
+        for (int waited = 0; waited < 2000 && !(peer->isFocused() && juce::Process::isForegroundProcess());
+             waited += 10)
+            pumpMessages (10);
+    }
+
     /** Puts a component on the desktop in a window of its own and feeds it
         mouse and wheel events through the window's peer, the way the platform
         does: JUCE's own dispatch then decides the target, the click count,
@@ -16,11 +32,22 @@ namespace korvane::test
     class MouseDriver final
     {
     public:
-        explicit MouseDriver (juce::Component& c) : component (&c)
+        /** take: the window also takes the X focus (see bringToFront);
+            tests of pop-up menus need it, tests of where the keyboard focus
+            goes leave it. */
+        enum class Focus
+        {
+            leave,
+            take
+        };
+
+        explicit MouseDriver (juce::Component& c, Focus focus = Focus::leave) : component (&c)
         {
             c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
             c.setVisible (true);
             pumpMessages (20);
+            if (focus == Focus::take)
+                bringToFront();
             // A new window may take the address of one deleted before: start
             // from outside so the first move is a real enter.
             leave();
@@ -87,6 +114,12 @@ namespace korvane::test
 
         /** Leaves the component (the pointer goes far outside). */
         void leave() { send (-1000.0f, -1000.0f, buttons); }
+
+        void bringToFront()
+        {
+            if (component != nullptr)
+                bringWindowToFront (*component);
+        }
 
     private:
         juce::ComponentPeer* peerOrNull() const { return component != nullptr ? component->getPeer() : nullptr; }

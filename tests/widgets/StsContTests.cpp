@@ -377,11 +377,10 @@ TEST (StsContMouse, ValueLcdMenuSendsTheChoiceAndEndsTheGesture)
 {
     ControlRig rig;
     rig.setUp (lcd, 0, 3, 3, 200, 36, 11); // glide modes
-    MouseDriver mouse (rig.host);
+    MouseDriver mouse (rig.host, MouseDriver::Focus::take);
 
-    // Menus are looked at straight away: without a window manager no window
-    // of ours has the X focus, and JUCE closes the menu of an application
-    // that is not in front at its first timer tick.
+    // The window holds the X focus (Focus::take): JUCE keeps a menu open
+    // only while the application is in front.
     mouse.click (100, 25); // below the LCD strip
     EXPECT_EQ (openMenuWindow(), nullptr);
     mouse.click (100, 8, juce::ModifierKeys::rightButtonModifier);
@@ -421,7 +420,7 @@ TEST (StsContMouse, OwnerMayDeleteTheControlInsideItsEdit)
         rig.setUp (c.kind, 0, 1 + (c.kind == led ? 0 : 126), 0, 80, 80);
         juce::Component::SafePointer<StsCont> watched (rig.control.get());
         rig.editor.onUpdate = [&rig] { rig.control.reset(); };
-        MouseDriver mouse (rig.host);
+        MouseDriver mouse (rig.host, MouseDriver::Focus::take);
 
         run (rig, mouse, c.steps);
         pumpMessages (20);
@@ -438,7 +437,7 @@ TEST (StsContMouse, OwnerMayDeleteTheControlInsideItsEdit)
         ControlRig rig;
         rig.setUp (lcd, 0, 3, 3, 200, 36, 11);
         rig.editor.onUpdate = [&rig] { rig.control.reset(); };
-        MouseDriver mouse (rig.host);
+        MouseDriver mouse (rig.host, MouseDriver::Focus::take);
         mouse.click (100, 8);
         ASSERT_NE (openMenuWindow(), nullptr);
 

@@ -40,8 +40,14 @@ namespace korvane::test
         /** Gives the field the keys; false when the display gives no window the focus. */
         bool take()
         {
-            field.grabKeyboardFocus();
-            pumpMessages (50);
+            // JUCE hands a component the keys only once its window holds the
+            // X focus, which arrives a round trip after it is asked for: ask
+            // until it has them.
+            for (int waited = 0; waited < 2000 && !held(); waited += 10)
+            {
+                field.grabKeyboardFocus();
+                pumpMessages (10);
+            }
             return held();
         }
 

@@ -5,7 +5,8 @@
 //     korvane-editor-snapshots <output folder>     (needs a display: use xvfb-run)
 //
 // writes editor-0.37.png, editor-0.80.png, editor-1.00.png and editor-1.20.png
-// (the scale is the window width / 1216), showing the first factory program.
+// (the scale is the window width / 1216), showing the first factory program
+// and the keyboard drawer below it.
 
 #include "device/VirtualMidiBackend.h"
 #include "editor/EditorPanelLayout.h"
@@ -20,6 +21,9 @@
 
 namespace
 {
+    // The drawer's home top (692) plus its height (172), in design units.
+    constexpr int drawerBottom = 864;
+
     bool writePng (const juce::Image& image, const juce::File& file)
     {
         file.deleteFile();
@@ -74,10 +78,11 @@ int main (int argc, char** argv)
         };
         for (const auto& size : {Size{"0.37", 452}, Size{"0.80", 973}, Size{"1.00", 1216}, Size{"1.20", 1459}})
         {
-            // The height shows the whole program page; the keyboard drawer lies below it.
+            // Tall enough for the program page and, below it, the whole keyboard drawer.
             processor.editorWidth = size.width;
-            processor.editorHeight = (int) ((float) size.width * korvane::EditorPanelLayout::designHeight
-                                            / (float) korvane::EditorPanelLayout::designWidth);
+            processor.editorHeight = juce::jmin (
+                korvane::TonexaAudioProcessorEditor::maximumHeight,
+                (int) ((float) size.width * (float) drawerBottom / (float) korvane::EditorPanelLayout::designWidth));
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             processor.editorBeingDeleted (editor.get());
