@@ -28,6 +28,8 @@ namespace
     {
         TypingRig() : rig (false, 1216, 880)
         {
+            if (auto* peer = rig.editor->getPeer())
+                keys.setTargetWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
             takeChannelMessages (rig);
             strip().addKeyListener (&presses);
         }

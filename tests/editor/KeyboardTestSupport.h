@@ -9,6 +9,9 @@
 namespace korvane::test
 {
     /** Pumps the message loop until done() holds, at most limitMs; the result of done(). */
+    /** Pokes the X connection of the fake keyboard in use, if any (FakeKeys::nudge). */
+    void nudgeFakeKeys();
+
     inline bool pumpUntil (const std::function<bool()>& done, int limitMs = 3000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
@@ -17,7 +20,10 @@ namespace korvane::test
             if (juce::Time::getMillisecondCounter() > end)
                 return done();
             if (!juce::dispatchNextMessageOnSystemQueue (true))
+            {
+                nudgeFakeKeys();
                 juce::Thread::sleep (1);
+            }
         }
         return true;
     }
@@ -84,11 +90,23 @@ namespace korvane::test
         /** The server's auto-repeat: delay before the first repeat and the interval, ms. */
         void setAutoRepeat (unsigned int delayMs, unsigned int intervalMs);
 
+        /** The X window of the editor under test (its peer's native handle). */
+        void setTargetWindow (unsigned long window) noexcept { target = window; }
+
+        /** Sends the target window a message it ignores. JUCE reads its X
+            events only when their connection has new data; an event that
+            Xlib took in during one of JUCE's own round trips (a timer asking
+            the server something) waits for the next data, which a quiet test
+            display may never send. Waiting loops call this so that a key
+            event never waits on that. */
+        void nudge();
+
     private:
         void send (unsigned long sym, bool down);
 
         void* display = nullptr;
         bool available = false;
+        unsigned long target = 0;
         std::set<unsigned long> held;
     };
 } // namespace korvane::test
