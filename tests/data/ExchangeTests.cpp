@@ -678,12 +678,14 @@ TEST (ExchangeBankTransmit, RunsFromItsTimerOnTheMessageThread)
 {
     ExchangeHub x;
     x.h.hub.startBankTransfer (MidiCntrState::bulkTransmitOne, 0);
+    EXPECT_TRUE (pumpUntilTrue ([&] { return !x.h.rig.out.sent().empty(); }));
     pumpMessages (60);
     EXPECT_EQ (x.h.rig.out.takeSent().size(), (size_t) 1); // the port clock stands still: one dump only
 
     // The timer sleeps for the wire time of the dump, then sends the next.
     x.h.rig.backend.setNowMs (x.h.rig.backend.nowMs() + 150.0);
-    pumpMessages (200);
+    EXPECT_TRUE (pumpUntilTrue ([&] { return !x.h.rig.out.sent().empty(); }));
+    pumpMessages (60);
     EXPECT_EQ (x.h.rig.out.takeSent().size(), (size_t) 1);
     x.h.hub.endBankTransfer();
 }

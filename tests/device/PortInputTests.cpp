@@ -159,6 +159,7 @@ TEST (PortInput, TheHubTakesEverythingThatArrivedInOneCallbackInOrder)
             synth.inject (raw ({0x8F, 60, 0}));
         });
     midiThread.join();
+    pumpUntilTrue ([&] { return r.hub.Program_Param_Get (0) == 33; });
     pumpMessages (50);
 
     EXPECT_EQ (r.hub.Program_Param_Get (0), 33) << "the dump arrived whole despite the active sensing after it";

@@ -398,6 +398,12 @@ TEST (PortOutput, NoSendReachesADeviceThatWasReplaced)
             out.Deactivate_Port();
     }
 
+    // On a loaded machine the two threads may not have run yet: the port is
+    // open again, so wait until theirs reach it too (what is counted below
+    // must not depend on the scheduler).
+    for (int waited = 0; waited < 10000 && backend.sends.load() <= 300; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
     running = false;
     keyboard.join();
     audio.join();

@@ -204,8 +204,8 @@ TEST (ConnectionScan, StartPollsThroughThePortsInUseAndTheTimerDrivesIt)
     EXPECT_FALSE (r.hub->globalsAnswered);
     EXPECT_EQ (r.outs[1]->takeSent().size(), (size_t) 1); // the poll
 
-    pumpMessages (350);
-    EXPECT_GE (r.outs[0]->takeSent().size(), (size_t) 1); // pair (1, 1) was tried from the timer
+    // Pair (1, 1) is tried from the timer.
+    EXPECT_TRUE (pumpUntilTrue ([&] { return !r.outs[0]->sent().empty(); }));
     timed.dismiss();
     EXPECT_FALSE (timed.isTicking());
 }

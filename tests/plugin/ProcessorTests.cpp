@@ -143,8 +143,7 @@ TEST (ProcessorGestures, DragEndsItsGesture200msAfterTheLastEdit)
     EXPECT_EQ (std::count (r.host.events.begin(), r.host.events.end(), juce::String ("end 15")), 0);
     EXPECT_TRUE (r.processor.isGestureOpen (15));
 
-    pumpMessages (400);
-    EXPECT_FALSE (r.processor.isGestureOpen (15));
+    EXPECT_TRUE (pumpUntilTrue ([&] { return !r.processor.isGestureOpen (15); }));
     EXPECT_EQ (r.host.events.back(), juce::String ("end 15"));
     EXPECT_EQ (std::count (r.host.events.begin(), r.host.events.end(), juce::String ("begin 15")), 1);
 
@@ -185,7 +184,8 @@ TEST (ProcessorReceive, SynthesizerValuesReachHostAndEditorButAreNotSentBack)
 
     for (auto [controller, value] : { std::pair { 99, 0 }, { 98, 102 }, { 6, 0 }, { 38, 60 }, { 38, 64 } })
         r.processor.hub().MIDI_MESS_dis (codeOf (0xB0, 1, controller, value));
-    pumpMessages (100); // the hub's change message arrives on the message thread
+    // The hub's change message arrives on the message thread.
+    pumpUntilTrue ([&] { return r.processor.hub().Program_Param_Get (118) == 64; });
 
     EXPECT_EQ (r.processor.hub().Program_Param_Get (118), 64);
     EXPECT_EQ (r.host.events[0], juce::String ("begin 118"));
