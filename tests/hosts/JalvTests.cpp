@@ -92,10 +92,21 @@ namespace
         /** Empty once the server accepts clients, otherwise what went wrong. */
         std::string waitUntilReady()
         {
-            const auto wait = Subprocess::run ({"jack_wait", "-w", "-t", "10"}, environment(), 15s);
-            if (wait.finished && wait.exitCode == 0 && server.isRunning())
+            // A client that knocks while the server is still setting up is
+            // turned away once (jack_wait -w then gives up too): ask again
+            // until a client gets in, as long as the server runs.
+            Subprocess::Result last{};
+            const bool up = waitUntil (
+                [&]
+                {
+                    last = Subprocess::run ({"jack_lsp"}, environment(), 5s);
+                    return (last.finished && last.exitCode == 0) || !server.isRunning();
+                },
+                20s);
+            if (up && server.isRunning())
                 return {};
-            return "the dummy JACK server did not come up\njackd: " + server.describe() + "\njack_wait: " + wait.report;
+            return "the dummy JACK server did not come up within 20 s\njackd: " + server.describe()
+                   + "\njack_lsp: " + last.report;
         }
 
         std::vector<JackPort> portsOf (const std::string& client) const
