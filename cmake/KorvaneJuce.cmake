@@ -22,6 +22,9 @@ target_compile_definitions (korvane_juce_config INTERFACE
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+# JUCE's own targets get DEBUG and _DEBUG in a Debug build; our objects must
+# agree, or JUCE refuses to link a mix of debug and release units.
+target_compile_definitions (korvane_juce_config INTERFACE $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>)
 target_link_libraries (korvane_juce_config INTERFACE juce::juce_recommended_config_flags)
 
 set (KORVANE_CORE_JUCE_MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_devices)

@@ -420,7 +420,8 @@ namespace korvane
                 const float phase = std::fmod (((float) i + turn * 3.0f) / (float) ribs, 1.0f);
                 const float wrapped = pi * (phase - 0.5f);
                 const float y = cy + radius * std::sin (wrapped);
-                const float light = std::cos (wrapped);
+                // cos (±pi / 2) comes out a hair below zero.
+                const float light = juce::jmax (0.0f, std::cos (wrapped));
                 g.setColour (juce::Colours::black.withAlpha (0.55f * light));
                 g.fillRect (body.getX() + unit, y, body.getWidth() - 2.0f * unit,
                             juce::jmax (0.6f, 0.9f * unit * light));
