@@ -117,9 +117,19 @@ namespace
             return parsePorts (listing.output, client);
         }
 
+        /** Connects two ports, asking again while the server turns the
+            client away for a moment (5 s limit); the last answer. */
         Subprocess::Result connect (const std::string& from, const std::string& to) const
         {
-            return Subprocess::run ({"jack_connect", from, to}, environment(), 5s);
+            Subprocess::Result last{};
+            waitUntil (
+                [&]
+                {
+                    last = Subprocess::run ({"jack_connect", from, to}, environment(), 5s);
+                    return last.finished && last.exitCode == 0;
+                },
+                5s);
+            return last;
         }
 
         const std::string name;
@@ -192,9 +202,17 @@ TEST_P (Jalv, RunsThePluginAgainstADummyJackServer)
     const auto sequencerName = uniqueName ("seq");
     Subprocess sequencer ({"jack_midiseq", sequencerName, "24000", "0", "60", "12000", "12000", "64", "6000"},
                           jack.environment());
-    ASSERT_TRUE (waitUntil ([&] { return !jack.portsOf (sequencerName).empty() || !sequencer.isRunning(); }, 10s))
+    // The listing that showed the port is the one used: asking again may
+    // meet the server turning a client away for a moment.
+    std::vector<JackPort> sequencerPorts;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            sequencerPorts = jack.portsOf (sequencerName);
+            return !sequencerPorts.empty() || !sequencer.isRunning();
+        },
+        10s))
         << sequencer.describe();
-    const auto sequencerPorts = jack.portsOf (sequencerName);
     ASSERT_EQ (sequencerPorts.size(), 1u) << sequencer.describe();
 
     const auto connected = jack.connect (sequencerPorts[0].name, midiIn->name);
