@@ -14,7 +14,6 @@ namespace korvane
         constexpr float keyboardDesignTop = 692.0f;
         constexpr int layerBOffset = 200;
         constexpr int lastLayerBParameter = 383;
-        constexpr int firstSequencerStep = 120, lastSequencerStep = 183;
         constexpr int modulationController = 1;
         // The lowest section frame of the program page ends at 656 design
         // units; two more keep its outline clear.
@@ -321,7 +320,6 @@ namespace korvane
 
         // Sequencer steps (120..183) are shown by the sequencer page; the
         // numbers between are not controls.
-        juce::ignoreUnused (firstSequencerStep, lastSequencerStep);
     }
 
     void MainComp::SwitchLayers (int layer)
