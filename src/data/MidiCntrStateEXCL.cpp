@@ -143,6 +143,17 @@ namespace korvane
         const int bank = message[Msg::programDumpBankPos], program = message[Msg::programDumpProgramPos];
         const auto record = unpackRecord (message, Msg::programDumpDataPos);
 
+        // The answer to a cancelled receive's last request (or a repeat of
+        // it) only fills its slot: the musician's edit stays.
+        if (lateAnswerAwaited && backend.nowMs() > lateAnswersUntilMs)
+            lateAnswerAwaited = false;
+        if (!bulkReceiving && lateAnswerAwaited)
+        {
+            if (isBank (bank) && isProgram (program))
+                storeInBank (bank, program, record);
+            return;
+        }
+
         if (!bulkReceiving)
         {
             // There are only banks A and B: a dump for another bank still
@@ -263,6 +274,13 @@ namespace korvane
         return sendSysexMessage (dump);
     }
 
+    int MidiCntrState::SendRecord (const ByteArray& record, bool toBank, int bank, int program)
+    {
+        if (record.size() != recordSize || (toBank && (!isBank (bank) || !isProgram (program))))
+            return 0;
+        return sendSysexMessage (Qor_Program::buildDump (record, toBank, bank, program));
+    }
+
     void MidiCntrState::TransmitBuffer()
     {
         const auto record = programBank->Patch_Get();
@@ -313,8 +331,21 @@ namespace korvane
         bankTransmitter->start (mode, bank, driveByTimer);
     }
 
+    void MidiCntrState::cancelBankTransfer()
+    {
+        const bool answerOnItsWay = bulkReceiving;
+        endBankTransfer();
+
+        if (answerOnItsWay)
+        {
+            lateAnswerAwaited = true;
+            lateAnswersUntilMs = backend.nowMs() + lateAnswerGraceMs;
+        }
+    }
+
     void MidiCntrState::endBankTransfer()
     {
+        lateAnswerAwaited = false;
         progressShown = false;
         bulkReceiving = false;
         bulkMode = bulkNone;

@@ -132,8 +132,18 @@ namespace korvane
             A transmission runs from a timer, or from bankTransmitter->tick()
             when driveByTimer is false. */
         void startBankTransfer (int mode, int bank, bool driveByTimer = true);
-        /** Ends any bank transfer (finished, or the user's cancel). */
+        /** Ends any bank transfer (it finished, or nothing may follow it). */
         void endBankTransfer();
+        /** The user's cancel: the progress bar goes and a transmission stops
+            at once, but a receive's request is already on its way. Its answer,
+            arriving within lateAnswerGraceMs, is only stored in its bank slot:
+            it never replaces the program being edited. */
+        void cancelBankTransfer();
+        static constexpr double lateAnswerGraceMs = 2000.0;
+        /** Sends a 400-byte record to the synthesizer: as a program dump into
+            its memory at bank / program (toBank), else into its edit buffer.
+            The bytes sent (0: none, the port is closed or the slot does not exist). */
+        int SendRecord (const ByteArray& record, bool toBank, int bank, int program);
 
         /** A parameter value received from the synthesizer, waiting for the processor. */
         struct ReceivedParam
@@ -287,6 +297,8 @@ namespace korvane
         bool bulkReceiving = false;
         int bulkMode = 0, bulkProgram = 0, bulkBank = 0;
         bool bankTransmitRunning = false;
+        bool lateAnswerAwaited = false;  // see cancelBankTransfer
+        double lateAnswersUntilMs = 0.0; // backend clock
         juce::String deviceInquiryText;                    // message thread
         std::unique_ptr<BankTransmitter> bankTransmitter; // message thread
         std::atomic<int> currentHostProgram { 0 };

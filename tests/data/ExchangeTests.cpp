@@ -446,16 +446,27 @@ TEST (ExchangeBulkReceive, ADamagedAnswerStoresNothingAndTheTransferWaitsForTheC
     EXPECT_TRUE (x.codes().empty());
     EXPECT_TRUE (x.h.hub.bulkReceiving);
 
-    // The user's cancel ends it; a late answer is then an ordinary dump.
-    x.h.hub.endBankTransfer();
+    // The user's cancel ends it. The answer asked for may still come: it
+    // only fills its slot, and is never made the program being edited.
+    x.h.hub.cancelBankTransfer();
     EXPECT_FALSE (x.h.hub.bulkReceiving);
     EXPECT_FALSE (x.h.hub.progressShown);
+    const auto edited = x.h.hub.programBank->Patch_Get();
     x.receive (uniformProgramDump (0x68, 0, 2));
+    x.receive (uniformProgramDump (0x68, 0, 2)); // and a repeat of it
     EXPECT_TRUE (x.sent().empty());
-    EXPECT_EQ (x.h.hub.currentProgram, 2);
-    EXPECT_EQ (x.codes(), (Codes{UpdateCode::bankContents, UpdateCode::wholeProgram}));
+    EXPECT_TRUE (x.codes().empty());
+    EXPECT_EQ (x.h.hub.bankA->GetData (2), uniformRecord (0x68));
+    EXPECT_EQ (x.h.hub.programBank->Patch_Get(), edited);
+    EXPECT_EQ (x.h.hub.currentProgram, 9);
     EXPECT_EQ (x.h.hub.bankA->GetData (0), uniformRecord (0x01));
     EXPECT_EQ (x.h.hub.bankA->GetData (1), uniformRecord (0x01));
+
+    // Once the grace time is over, a dump is an ordinary one again.
+    x.h.rig.backend.advance (MidiCntrState::lateAnswerGraceMs + 1.0);
+    x.receive (uniformProgramDump (0x69, 0, 5));
+    EXPECT_EQ (x.h.hub.currentProgram, 5);
+    EXPECT_EQ (x.codes(), (Codes{UpdateCode::bankContents, UpdateCode::wholeProgram}));
 }
 
 TEST (ExchangeBulkReceive, WithoutTheProgressBarDumpsAreOnlyStored)
