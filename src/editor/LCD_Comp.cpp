@@ -1,5 +1,7 @@
 #include "editor/LCD_Comp.h"
 
+#include "data/PrintableText.h"
+
 #include "widgets/KorvaneLookAndFeel.h"
 
 #include <cmath>
@@ -132,7 +134,7 @@ namespace korvane
 
         drawField (g, number, numberArea(), 13.0f * scale, false, numberColour);
         drawField (g, categoryName, categoryArea(), 13.0f * scale, false, categoryColour);
-        drawField (g, name, nameArea(), 18.0f * scale, true, nameColour);
+        drawField (g, printableText (name), nameArea(), 18.0f * scale, true, nameColour);
 
         art->drawGlass (g, whole, 0.7f);
     }

@@ -4,6 +4,7 @@
 #include "device/UpdateCodes.h"
 #include "editor/EditorPanelLayout.h"
 #include "files/SettingsLayout.h"
+#include "plugin/JuceFileChooser.h"
 #include "plugin/PluginProcessor.h"
 
 namespace korvane
@@ -18,6 +19,9 @@ namespace korvane
         // The lowest section frame of the program page ends at 656 design
         // units; two more keep its outline clear.
         constexpr float pageContentHeight = 658.0f;
+        // While the bank browser shows, this much of the program page stays
+        // in view above it (the LCD and the top row).
+        constexpr float pageStripHeight = 170.0f;
     } // namespace
 
     const juce::String MainComp::onLineText ("QOR:  KORVANE'08 ON-LINE");
@@ -56,6 +60,14 @@ namespace korvane
         hub.bulkReceiving = false;
         hub.bankTransmitRunning = false;
         hub.layerOffset = 0;
+
+        ownChooser = std::make_unique<JuceFileChooser>();
+        fileMan = std::make_unique<FileManFunctions> (*ownChooser);
+
+        bankComp = std::make_unique<BankComp> (hub);
+        addChildComponent (*bankComp);
+        bankComp->getGrid().addChangeListener (this);
+        bankComp->addChangeListener (this);
 
         editorPanel = std::make_unique<EditorPanel> (processor);
         addChildComponent (*editorPanel);
@@ -104,11 +116,19 @@ namespace korvane
             keyBrd->releaseNotes (true);
         }
 
+        // A transfer ends with its progress bar, as its CANCEL would end it.
+        if (progressBar != nullptr)
+            hub.cancelBankTransfer();
+
+        bankComp.reset();
         editorPanel.reset();
         appBar.reset();
         aboutPanel.reset();
+        writeDialog.reset();
         progressBar.reset();
         keyBrd.reset();
+        clipboardProgram.reset();
+        retired.clear();
         // Every child is owned by a member above; none is left to delete.
         removeAllChildren();
     }
@@ -153,6 +173,11 @@ namespace korvane
         return (int) (keyboardDesignTop * hub.guiScale);
     }
 
+    int MainComp::workBottom() const noexcept
+    {
+        return juce::jmin (keyboardTop(), keyBrd->homeTop());
+    }
+
     void MainComp::ResizePanels()
     {
         const int width = getWidth();
@@ -171,15 +196,29 @@ namespace korvane
         // 0.68 the page would run under the keyboard's top edge and lose its
         // lowest row: there it takes the scale that fits, centred.
         const float pageScale = juce::jmin (s, (float) workHeight / pageContentHeight);
+        const int pageHeight = banksShown ? juce::jmin (workHeight, (int) (pageStripHeight * pageScale)) : workHeight;
         if (pageScale < s)
         {
             const int pageWidth = (int) ((float) EditorPanelLayout::designWidth * pageScale);
-            editorPanel->setBounds ((width - pageWidth) / 2, workTop, pageWidth, workHeight);
+            editorPanel->setBounds ((width - pageWidth) / 2, workTop, pageWidth, pageHeight);
         }
         else
-            editorPanel->setBounds (0, workTop, width, workHeight);
+            editorPanel->setBounds (0, workTop, width, pageHeight);
         editorPanel->ScaleMe (juce::jmax (0.01f, pageScale));
         editorPanel->setVisible (true);
+
+        // The windows over the work area use what the drawer leaves in view.
+        const int freeHeight = juce::jmax (0, workBottom() - workTop);
+        if (banksShown)
+        {
+            bankComp->SetPosition (0, workTop, width, juce::jmax (0, freeHeight - 1));
+            bankComp->toFront (false);
+        }
+        if (writeDialog != nullptr)
+        {
+            writeDialog->SetPosition (0, workTop, width, freeHeight);
+            writeDialog->toFront (false);
+        }
 
         // The drawer came to the front above; what covers the whole editor stays over it.
         if (aboutPanel != nullptr)
@@ -280,6 +319,11 @@ namespace korvane
             showProgress ((int) ((code >> 8) & 0xFF), (int) (code & 0xFF));
             break;
 
+        case UpdateCode::bankContents >> 24:
+            if (banksShown)
+                refillBankGrid();
+            break;
+
         default:
             break; // notes, program changes, globals, key commands: not shown here
         }
@@ -361,9 +405,29 @@ namespace korvane
             ReceiveBuffer();
             break;
 
+        case editButtonId:
+            showEditMenu();
+            break;
+
+        case fileButtonId:
+            showFileMenu();
+            break;
+
         case sequencerButtonId:
             // The sequencer page comes with its own panel; until it exists
             // the editor stays on the program page.
+            break;
+
+        case banksButtonId:
+            Show_Window (banksWindowId, !banksShown, 0);
+            break;
+
+        case sendButtonId:
+            PopupSEND();
+            break;
+
+        case writeButtonId:
+            Show_Window (writeWindowId, writeDialog == nullptr, 0);
             break;
 
         case showLayerAButtonId:
@@ -375,7 +439,7 @@ namespace korvane
             break;
 
         default:
-            break; // the menus and windows of the other buttons are not built yet
+            break; // the MIDI setup window (77) comes with its own window
         }
     }
 
@@ -387,24 +451,56 @@ namespace korvane
             return;
         }
 
+        if (writeDialog != nullptr)
+        {
+            if (button == &writeDialog->getWriteButton())
+            {
+                auto& lcd = writeDialog->getLcd();
+                WriteProgram (lcd.getName(), lcd.getCategory(), lcd.getBank(), lcd.getProgram(), true);
+                Show_Window (writeWindowId, false, 0);
+                return;
+            }
+            if (button == &writeDialog->getCancelButton())
+            {
+                Show_Window (writeWindowId, false, 0);
+                return;
+            }
+        }
+
         Action_Button (button->getId());
     }
 
     void MainComp::StsLCDAct (int kind)
     {
-        // The program-select and category menus of the LCD's fields are
-        // opened by the command menus; a name click opens nothing here.
-        juce::ignoreUnused (kind);
+        // A name click opens nothing: names are given in the write dialog.
+        if (kind == LCD_Comp::categoryClicked)
+            CategoryPopup (categoryOfProgram, 0, 0);
+        else if (kind == LCD_Comp::numberClicked)
+            PopupProgramSelect();
     }
 
     void MainComp::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
-        if (source == &editorPanel->getLcd())
+        if (source == &appBar->getChannelLabel())
+            MidiChannelMenu();
+        else if (source == &editorPanel->getLcd())
             StsLCDAct (editorPanel->getLcd().getClickKind());
-        else if (source == keyBrd.get())
-            Action_Piano();
         else if (aboutPanel != nullptr && source == aboutPanel.get())
             Show_Window (aboutWindowId, false, 0);
+        else if (writeDialog != nullptr && source == &writeDialog->getLcd())
+        {
+            const int kind = writeDialog->getLcd().getClickKind();
+            if (kind == LCD_Comp::categoryClicked)
+                CategoryPopup (categoryOfWriteDialog, 0, 0);
+            else if (kind == LCD_Comp::nameClicked)
+                writeDialog->ChangeName (writeDialog->getLcd().getName());
+        }
+        else if (banksShown && source == &bankComp->getGrid())
+            Action_Bank (bankComp->getGrid());
+        else if (banksShown && source == bankComp.get())
+            ComAction_BANK (bankComp->getActionCode());
+        else if (source == keyBrd.get())
+            Action_Piano();
     }
 
     void MainComp::Action_Piano()
@@ -417,67 +513,4 @@ namespace korvane
         hub.Dump_Request (6, 0, 0);
     }
 
-    //==============================================================================
-    void MainComp::Show_Window (int id, bool show, int timeMs)
-    {
-        if (id != aboutWindowId)
-            return;
-
-        if (show)
-        {
-            aboutPanel.reset();
-            aboutPanel = std::make_unique<AboutPanel> (EditorPanelLayout::designWidth,
-                                                      EditorPanelLayout::designHeight, timeMs);
-            aboutPanel->setBounds (getLocalBounds());
-            aboutPanel->addChangeListener (this);
-            addAndMakeVisible (*aboutPanel);
-            aboutPanel->setAlwaysOnTop (true);
-            aboutPanel->toFront (false);
-            return;
-        }
-
-        if (aboutPanel != nullptr)
-        {
-            aboutPanel->removeChangeListener (this);
-            aboutPanel->CloseMe();
-            aboutPanel.reset();
-        }
-    }
-
-    void MainComp::openProgressBar()
-    {
-        hideProgressBar();
-        progressBar = std::make_unique<ProgBar> (0, 127, 0, getWidth(), getHeight());
-        progressBar->setBounds (getLocalBounds());
-        progressBar->addButtonListener (this);
-        addAndMakeVisible (*progressBar);
-        // Over the keyboard drawer too, which is always on top of the panels.
-        progressBar->setAlwaysOnTop (true);
-        progressBar->toFront (false);
-        hub.progressShown = true;
-    }
-
-    void MainComp::showProgress (int bank, int program)
-    {
-        if (progressBar == nullptr)
-            return; // the transfer was cancelled, or began before this editor opened
-
-        const auto text = juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":"
-                          + juce::String (program + 1);
-        progressBar->ValueChanged (program, text);
-    }
-
-    void MainComp::hideProgressBar()
-    {
-        hub.progressShown = false;
-        hub.bulkReceiving = false;
-        if (progressBar != nullptr)
-        {
-            progressBar->removeButtonListener (this);
-            progressBar->CloseMe();
-            progressBar.reset();
-            hub.endBankTransfer();
-        }
-        hub.bankTransmitRunning = false;
-    }
 } // namespace korvane

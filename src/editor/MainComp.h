@@ -3,13 +3,17 @@
 #include "device/HubListeners.h"
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"
+#include "editor/BankComp.h"
 #include "editor/EditorPanel.h"
+#include "editor/WriteSnd.h"
+#include "files/FileManFunctions.h"
 #include "keyboard/KeyBrd.h"
 #include "widgets/ProgBar.h"
 #include "widgets/StsBut.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,13 +47,27 @@ namespace korvane
 
         // Button ids this window dispatches.
         static constexpr int receiveButtonId = 71;
+        static constexpr int editButtonId = 73;
+        static constexpr int fileButtonId = 75;
+        static constexpr int midiButtonId = 77;
         static constexpr int sequencerButtonId = 98;
+        static constexpr int banksButtonId = 99;
         static constexpr int showLayerAButtonId = 200;
         static constexpr int showLayerBButtonId = 201;
+        static constexpr int sendButtonId = 701;
+        static constexpr int writeButtonId = 969;
 
         // Windows opened on demand.
+        static constexpr int writeWindowId = 100;
         static constexpr int aboutWindowId = 102;
+        static constexpr int banksWindowId = 103;
+        static constexpr int midiWindowId = 104;
         static constexpr int aboutTimeAtFirstOpeningMs = 2000;
+
+        // The category menu's three uses.
+        static constexpr int categoryOfProgram = 87;
+        static constexpr int categoryOfBankSlot = 88;
+        static constexpr int categoryOfWriteDialog = 89;
 
         static const juce::String onLineText;  // "QOR:  KORVANE'08 ON-LINE"
         static const juce::String offLineText; // "OFF-LINE"
@@ -82,14 +100,78 @@ namespace korvane
 
         /** Opens the progress bar of a bank transfer (it covers the editor). */
         void openProgressBar();
-        /** Closes the progress bar and ends a bank transmission; harmless when none is open. */
+        /** Opens the progress bar and starts a bank transfer: mode 0 receives
+            bank `bank`, 7 both banks, 100 transmits bank `bank`, 107 both. */
+        void showProgressBar (int transferMode, int bank, int program);
+        /** Sends bank `bank` to the synthesizer, paced to the wire. */
+        void Transmit_Bank_PRG (int bank);
+        /** Closes the progress bar and ends a bank transfer (a receive still
+            takes the answer already asked for into its bank slot); harmless
+            when none is open. */
         void hideProgressBar();
+
+        /** Names the program being edited, stores it into bank / program and
+            into the synthesizer's memory there, and shows that slot. */
+        void WriteProgram (const juce::String& name, int category, int bank, int program, bool);
+        /** Sends the program being edited to the synthesizer's edit buffer. */
+        void TransmitBuffer();
+
+        //==============================================================================
+        // Menus (MainCompMenus.cpp). Each opens asynchronously; a dismissed
+        // menu does nothing, and so does a choice that arrives after its page
+        // (the editor, the bank browser, the write dialog) was closed.
+        void showFileMenu();
+        void showEditMenu();
+        void PopupSEND();
+        void MidiChannelMenu();
+        void PopupProgramSelect();
+        /** menuMode 87: the program's category; 88: bank slot (bank, program);
+            89: the write dialog's category. */
+        void CategoryPopup (int menuMode, int bank, int program);
+        void BankRowPopup (int bank, int program);
+        void BankPopupFILE (int id);
+        void BankPopupMIDI (int id);
+        void BankPopupPRESETS();
+        /** fromBank: the bank slot's program, else the program being edited. */
+        void CopyProgram (bool fromBank, int bank, int program);
+        /** toMemory: into bank / program (here and in the synthesizer), else
+            into the edit buffer. Nothing while the clipboard is empty. */
+        void PasteProgram (bool toMemory, int bank, int program);
+        /** Asks for a bank file and adds its programs to bank `bank`;
+            onDone (true) when something was added. */
+        void Load_Program_Bank_As (int bank, std::function<void (bool)> onDone = {});
+
+        /** The menus as they would open now (what the show functions open). */
+        juce::PopupMenu fileMenu() const;
+        juce::PopupMenu editMenu() const;
+        juce::PopupMenu sendMenu() const;
+        juce::PopupMenu channelMenu() const;
+        juce::PopupMenu programSelectMenu() const;
+        juce::PopupMenu bankRowMenu (int bank, int program) const;
+        juce::PopupMenu bankFileMenu() const;
+        juce::PopupMenu bankMidiMenu() const;
+        juce::PopupMenu bankPresetsMenu() const;
+
+        /** The file dialogs go through chooser from now on (tests script them). */
+        void setFileChooser (FileChooserSeam& chooser);
+        bool isClipboardFull() const noexcept { return clipboardFull; }
+        const Qor_Program* getClipboard() const noexcept { return clipboardProgram.get(); }
+
+        //==============================================================================
+        // Windows and panels on demand (MainCompWindows.cpp)
+        /** A click in the bank grid (play, category menu, cell menu). */
+        void Action_Bank (StsGrid& grid);
+        /** The bank browser's own commands. */
+        void ComAction_BANK (int id);
 
         //==============================================================================
         int getMode() const noexcept { return mode; }
         EditorPanel& getEditorPanel() const noexcept { return *editorPanel; }
         AppBar& getAppBar() const noexcept { return *appBar; }
         AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
+        BankComp& getBankBrowser() const noexcept { return *bankComp; }
+        bool areBanksShown() const noexcept { return banksShown; }
+        WriteSnd* getWriteDialog() const noexcept { return writeDialog.get(); }
         KeyBrd& getKeyboard() const noexcept { return *keyBrd; }
         ProgBar* getProgressBar() const noexcept { return progressBar.get(); }
         /** Where the keyboard's top edge lies for the current width. */
@@ -121,6 +203,23 @@ namespace korvane
         void handleAsyncUpdate() override;
         void setStatusText (const juce::String& text);
         void showProgress (int bank, int program);
+        void show_About (bool show, int timeMs);
+        void show_Write (bool show);
+        void show_Banks (bool show);
+        /** Deletes the retired dialogs once the listener call that closed them is over. */
+        void closeRetiredLater();
+        /** The bottom of the work area that the keyboard drawer leaves free. */
+        int workBottom() const noexcept;
+        void refillBankGrid();
+        /** Shows menu attached to target (at the mouse when null) and hands a
+            non-zero choice to onChosen while this editor, and stillOpen (when
+            given), say the page that asked is still there. */
+        void showMenu (const juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onChosen,
+                       std::function<bool()> stillOpen = {});
+        /** The record as the program being edited, here and in the synthesizer's edit buffer. */
+        void makeCurrentAndSend (const ByteArray& record);
+        /** The record into bank / program, here and in the synthesizer's memory. */
+        void storeAndSend (const ByteArray& record, int bank, int program);
 
         TonexaAudioProcessor* const processor;
         MidiCntrState& hub;
@@ -130,6 +229,15 @@ namespace korvane
         std::unique_ptr<KeyBrd> keyBrd;
         std::unique_ptr<AboutPanel> aboutPanel;
         std::unique_ptr<ProgBar> progressBar;
+        std::unique_ptr<BankComp> bankComp;
+        std::unique_ptr<WriteSnd> writeDialog;
+        bool banksShown = false;
+        juce::OwnedArray<juce::Component> retired; // closed, deleted by closeRetiredLater
+
+        std::unique_ptr<FileChooserSeam> ownChooser;
+        std::unique_ptr<FileManFunctions> fileMan;
+        std::unique_ptr<Qor_Program> clipboardProgram;
+        bool clipboardFull = false;
 
         int mode = programMode;
         bool startedOnScreen = false;

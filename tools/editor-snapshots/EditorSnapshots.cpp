@@ -6,7 +6,9 @@
 //
 // writes editor-0.37.png, editor-0.80.png, editor-1.00.png and editor-1.20.png
 // (the scale is the window width / 1216), showing the first factory program
-// and the keyboard drawer below it.
+// and the keyboard drawer below it; banks-<scale>.png and write-<scale>.png
+// with the bank browser and the write dialog open; and menu-program.png and
+// menu-bank-cell.png, two of the menus as they open.
 
 #include "device/VirtualMidiBackend.h"
 #include "editor/EditorPanelLayout.h"
@@ -17,7 +19,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+
+namespace juce
+{
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace korvane::test
+{
+    void installSilentXErrorHandler();
+}
 
 namespace
 {
@@ -30,6 +43,25 @@ namespace
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;
         return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    /** Runs the message loop for about ms milliseconds (menus open asynchronously). */
+    void pump (int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (!juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
+    /** The open pop-up menu window, or nullptr. */
+    juce::Component* openMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
+                return c;
+        return nullptr;
     }
 } // namespace
 
@@ -54,6 +86,7 @@ int main (int argc, char** argv)
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceRuntime;
+        korvane::test::installSilentXErrorHandler();
         juce::SharedResourcePointer<korvane::StsResor> resor;
 
         const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
@@ -84,18 +117,67 @@ int main (int argc, char** argv)
                 korvane::TonexaAudioProcessorEditor::maximumHeight,
                 (int) ((float) size.width * (float) drawerBottom / (float) korvane::EditorPanelLayout::designWidth));
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            auto& main = static_cast<korvane::TonexaAudioProcessorEditor&> (*editor).getMainComp();
+            const auto snap = [&] (const juce::String& name)
+            {
+                const auto file = folder.getChildFile (name + "-" + size.scale + ".png");
+                if (!writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return false;
+                }
+                std::cout << file.getFullPathName() << "\n";
+                return true;
+            };
+
+            bool written = snap ("editor");
+            main.Show_Window (korvane::MainComp::banksWindowId, true, 0);
+            written = written && snap ("banks");
+            main.Show_Window (korvane::MainComp::banksWindowId, false, 0);
+            main.Show_Window (korvane::MainComp::writeWindowId, true, 0);
+            written = written && snap ("write");
+            main.Show_Window (korvane::MainComp::writeWindowId, false, 0);
+
+            // The menus at the design size, each as it opens on the desktop.
+            if (written && juce::String (size.scale) == "1.00")
+            {
+                editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+                editor->setVisible (true);
+                // A menu closes at once while the process has no focused window.
+                if (auto* peer = editor->getPeer())
+                    peer->grabFocus();
+                pump (100);
+                const auto snapMenu = [&] (const char* name, std::function<void()> open)
+                {
+                    open();
+                    pump (300);
+                    auto* menu = openMenu();
+                    const auto file = folder.getChildFile (juce::String ("menu-") + name + ".png");
+                    const bool ok = menu != nullptr
+                                    && writePng (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), file);
+                    juce::PopupMenu::dismissAllActiveMenus();
+                    pump (100);
+                    if (ok)
+                        std::cout << file.getFullPathName() << "\n";
+                    else
+                        std::cerr << "no " << name << " menu opened\n";
+                    return ok;
+                };
+                written = snapMenu ("program", [&] { main.PopupProgramSelect(); });
+                main.Show_Window (korvane::MainComp::banksWindowId, true, 0);
+                written = written && snapMenu ("bank-cell", [&] { main.BankRowPopup (0, 3); });
+                main.Show_Window (korvane::MainComp::banksWindowId, false, 0);
+                editor->removeFromDesktop();
+            }
+
             processor.editorBeingDeleted (editor.get());
             editor.reset();
-
-            const auto file = folder.getChildFile (juce::String ("editor-") + size.scale + ".png");
-            if (!writePng (image, file))
+            pump (20);
+            if (!written)
             {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 status = 1;
                 break;
             }
-            std::cout << file.getFullPathName() << "\n";
         }
     }
     home.deleteRecursively();

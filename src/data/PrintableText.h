@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace korvane
+{
+    /** Text from a record, a file or another device as the screen shows it:
+        printable ASCII kept, every other character (controls, bytes above
+        126, a zero) shown as '?', so that a damaged name can neither break a
+        line nor end early. */
+    inline juce::String printableText (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes ((size_t) text.length() + 1);
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            result += (c >= 32 && c <= 126) ? c : (juce::juce_wchar) '?';
+        }
+        return result;
+    }
+} // namespace korvane
