@@ -263,6 +263,10 @@ namespace korvane
             choosing the keyboard controller's device as MIDI IN closes the
             keyboard controller the same way. True when the port is open. */
         bool chooseMidiInPort (int port);
+        /** Opens the MIDI IN and MIDI OUT ports the settings name again (by
+            name where listed, else by number), as a scan that found nothing
+            must leave them. */
+        void reopenSavedPorts();
         bool chooseMidiOutPort (int port);
         bool chooseKbcPort (int port);
 

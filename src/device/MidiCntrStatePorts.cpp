@@ -106,6 +106,19 @@ namespace korvane
         thruHostToOut = true;
     }
 
+    void MidiCntrState::reopenSavedPorts()
+    {
+        if (midiIn == nullptr || midiOut == nullptr)
+            return;
+
+        const auto inputs = backend.getInputNames();
+        midiIn->Activate_MIDI_IN (
+            resolvePort (inputs, settings[Slot::midiInPort].getIntValue(), settings[Slot::midiInPortName]));
+        midiOut->Activate_Port (resolvePort (backend.getOutputNames(), settings[Slot::midiOutPort].getIntValue(),
+                                             settings[Slot::midiOutPortName]));
+        forgetRunningNrpn();
+    }
+
     bool MidiCntrState::chooseMidiInPort (int port)
     {
         const auto inputs = backend.getInputNames();

@@ -3,6 +3,7 @@
 #include "device/MidiCntrState.h"
 #include "device/UpdateCodes.h"
 #include "editor/EditorPanelLayout.h"
+#include "editor/Global_Container.h"
 #include "files/SettingsLayout.h"
 #include "plugin/JuceFileChooser.h"
 #include "plugin/PluginProcessor.h"
@@ -16,6 +17,9 @@ namespace korvane
         constexpr int layerBOffset = 200;
         constexpr int lastLayerBParameter = 383;
         constexpr int modulationController = 1;
+        // Controls from here on (the track destinations, tempo, clock,
+        // trigger, gated switch) are also on the sequencer page.
+        constexpr int firstSequencerControl = 77;
         // The lowest section frame of the program page ends at 656 design
         // units; two more keep its outline clear.
         constexpr float pageContentHeight = 658.0f;
@@ -73,6 +77,15 @@ namespace korvane
         addChildComponent (*editorPanel);
         editorPanel->addChangeListener (this);
 
+        seqPanel = std::make_unique<SeqPanel> (processor);
+        addChildComponent (*seqPanel);
+        seqPanel->getRequests().addChangeListener (this);
+
+        flashCreated = true;
+        flashPanel = std::make_unique<FlashPanel> (processor);
+        addChildComponent (*flashPanel);
+        flashPanel->addChangeListener (this);
+
         keyBrd = std::make_unique<KeyBrd> (hub);
         addAndMakeVisible (*keyBrd);
         keyBrd->addChangeListener (this);
@@ -100,6 +113,7 @@ namespace korvane
         editorPanel->getLcd().addChangeListener (this);
         editorPanel->getSequencerButton().addListener (this);
         editorPanel->getLayerButton().addListener (this);
+        seqPanel->getProgramButton().addListener (this);
     }
 
     void MainComp::Clean_Up()
@@ -120,14 +134,21 @@ namespace korvane
         if (progressBar != nullptr)
             hub.cancelBankTransfer();
 
+        // A scan still running leaves the ports it was trying: the saved ones come back.
+        if (scanWindow != nullptr)
+            show_Scan (false);
+
         bankComp.reset();
         editorPanel.reset();
+        midiSetup.reset();
+        seqPanel.reset();
         appBar.reset();
         aboutPanel.reset();
         writeDialog.reset();
         progressBar.reset();
         keyBrd.reset();
         clipboardProgram.reset();
+        flashPanel.reset();
         retired.clear();
         // Every child is owned by a member above; none is left to delete.
         removeAllChildren();
@@ -147,6 +168,10 @@ namespace korvane
             Show_Window (aboutWindowId, true, aboutTimeAtFirstOpeningMs);
         hub.aboutShown = true;
         hub.getPOLL();
+
+        // No usable settings at start and no answer yet: look for the synthesizer.
+        if (hub.settingsDefaulted && !hub.globalsAnswered)
+            show_Scan (!hub.scanActive);
     }
 
     void MainComp::parentHierarchyChanged()
@@ -207,6 +232,13 @@ namespace korvane
         editorPanel->ScaleMe (juce::jmax (0.01f, pageScale));
         editorPanel->setVisible (true);
 
+        if (mode == sequencerMode)
+            layoutSequencerPage (width, workTop, workHeight);
+        else
+            seqPanel->setVisible (false);
+        if (flashPanel->isVisible())
+            layoutFlash (width, workTop, workHeight);
+
         // The windows over the work area use what the drawer leaves in view.
         const int freeHeight = juce::jmax (0, workBottom() - workTop);
         if (banksShown)
@@ -225,6 +257,17 @@ namespace korvane
         {
             aboutPanel->setBounds (getLocalBounds());
             aboutPanel->toFront (false);
+        }
+        if (midiSetup != nullptr)
+        {
+            midiSetup->setTopLeftPosition (0, workTop);
+            midiSetup->ShowMe (width, freeHeight);
+            midiSetup->toFront (false);
+        }
+        if (scanWindow != nullptr)
+        {
+            scanWindow->place (width);
+            scanWindow->toFront (false);
         }
         if (progressBar != nullptr)
         {
@@ -305,10 +348,20 @@ namespace korvane
 
         case UpdateCode::globalsAnswered >> 24:
             setStatusText (onLineText);
+            if (midiSetup != nullptr)
+            {
+                midiSetup->setStatus (onLineText);
+                if (hub.scanActive)
+                    midiSetup->refresh();
+                if (auto* globals = dynamic_cast<Global_Container*> (midiSetup->getGlobalsPanel()))
+                    globals->UpdateGlobals();
+            }
             break;
 
         case UpdateCode::pollSent >> 24:
             setStatusText (offLineText);
+            if (midiSetup != nullptr)
+                midiSetup->setStatus (offLineText);
             break;
 
         case UpdateCode::bankReceiveDone >> 24:
@@ -358,12 +411,21 @@ namespace korvane
 
         if (number < EditorPanelLayout::numControls)
         {
-            editorPanel->UpdateControl (editorPanel->getControl (number), value);
+            auto* control = editorPanel->getControl (number);
+            editorPanel->UpdateControl (control, value);
+            if (flashCreated)
+                flashPanel->UpdateControl_Flash (flashPanel->getControl (number), value);
+            if (number >= firstSequencerControl)
+                seqPanel->UpdateControl (control, value);
             return;
         }
 
-        // Sequencer steps (120..183) are shown by the sequencer page; the
-        // numbers between are not controls.
+        // Sequencer steps; the numbers between are not controls.
+        if (number >= SeqClass::firstStepParameter && number < SeqClass::firstStepParameter + 4 * SeqClass::numSteps)
+        {
+            const int offset = number - SeqClass::firstStepParameter;
+            seqPanel->getLane (offset / SeqClass::numSteps).SetValue (offset % SeqClass::numSteps, value);
+        }
     }
 
     void MainComp::SwitchLayers (int layer)
@@ -394,6 +456,8 @@ namespace korvane
         editorPanel->getLcd().Set_LCD (hub.currentBank, hub.currentProgram, category, current.PatchGetName(),
                                        ParDes::CategoryName (category));
         editorPanel->EDIT();
+        seqPanel->EDIT();
+        flashPanel->EDIT();
     }
 
     //==============================================================================
@@ -414,8 +478,11 @@ namespace korvane
             break;
 
         case sequencerButtonId:
-            // The sequencer page comes with its own panel; until it exists
-            // the editor stays on the program page.
+            ModeChange (sequencerMode);
+            break;
+
+        case SeqPanel::programButtonId:
+            ModeChange (programMode);
             break;
 
         case banksButtonId:
@@ -424,6 +491,10 @@ namespace korvane
 
         case sendButtonId:
             PopupSEND();
+            break;
+
+        case midiButtonId:
+            Show_Window (midiWindowId, midiSetup == nullptr, 0);
             break;
 
         case writeButtonId:
@@ -439,7 +510,7 @@ namespace korvane
             break;
 
         default:
-            break; // the MIDI setup window (77) comes with its own window
+            break;
         }
     }
 
@@ -485,8 +556,16 @@ namespace korvane
             MidiChannelMenu();
         else if (source == &editorPanel->getLcd())
             StsLCDAct (editorPanel->getLcd().getClickKind());
+        else if (source == &seqPanel->getRequests())
+            Action_Seq (seqPanel->getRequestCode(), seqPanel->getRequestedLane());
+        else if (source == editorPanel.get())
+            show_Flash (editorPanel->getFlashRequest());
         else if (aboutPanel != nullptr && source == aboutPanel.get())
             Show_Window (aboutWindowId, false, 0);
+        else if (midiSetup != nullptr && source == midiSetup.get())
+            Config_MIDI (midiSetup->getCommand(), midiSetup->getValue());
+        else if (midiSetup != nullptr && source == &midiSetup->getLatencyPanel())
+            applyLatency();
         else if (writeDialog != nullptr && source == &writeDialog->getLcd())
         {
             const int kind = writeDialog->getLcd().getClickKind();
@@ -499,8 +578,12 @@ namespace korvane
             Action_Bank (bankComp->getGrid());
         else if (banksShown && source == bankComp.get())
             ComAction_BANK (bankComp->getActionCode());
+        else if (scanWindow != nullptr && source == &scanWindow->getScan())
+            show_Scan (false);
         else if (source == keyBrd.get())
             Action_Piano();
+        else if (source == flashPanel.get())
+            closeFlash();
     }
 
     void MainComp::Action_Piano()

@@ -5,9 +5,13 @@
 #include "editor/AppBar.h"
 #include "editor/BankComp.h"
 #include "editor/EditorPanel.h"
+#include "editor/FlashPanel.h"
+#include "editor/MIDI_Setup.h"
+#include "editor/ScanWindow.h"
 #include "editor/WriteSnd.h"
 #include "files/FileManFunctions.h"
 #include "keyboard/KeyBrd.h"
+#include "sequencer/SeqPanel.h"
 #include "widgets/ProgBar.h"
 #include "widgets/StsBut.h"
 
@@ -165,6 +169,28 @@ namespace korvane
         void ComAction_BANK (int id);
 
         //==============================================================================
+        // MIDI setup and connection scan (MainCompMidi.cpp)
+        /** Carries out a choice of the MIDI setup window. */
+        void Config_MIDI (int command, int value);
+        void show_MIDI (bool show);
+        void show_Scan (bool show);
+        MIDI_Setup* getMidiSetup() const noexcept { return midiSetup.get(); }
+        ScanWindow* getScanWindow() const noexcept { return scanWindow.get(); }
+
+        //==============================================================================
+        // The sequencer page and the flash panel (MainCompPages.cpp)
+        /** The sequencer panel's requests: 501 shows lane `value` large, 500
+            brings the program editor inset back. */
+        void Action_Seq (int code, int value);
+        /** Shows section code - 100 of the program editor enlarged; codes
+            outside 100..109 are ignored. */
+        void show_Flash (int code);
+        /** Hides the flash panel (a press outside its frame). */
+        void closeFlash();
+        SeqPanel& getSeqPanel() const noexcept { return *seqPanel; }
+        FlashPanel& getFlashPanel() const noexcept { return *flashPanel; }
+
+        //==============================================================================
         int getMode() const noexcept { return mode; }
         EditorPanel& getEditorPanel() const noexcept { return *editorPanel; }
         AppBar& getAppBar() const noexcept { return *appBar; }
@@ -208,8 +234,16 @@ namespace korvane
         void show_Banks (bool show);
         /** Deletes the retired dialogs once the listener call that closed them is over. */
         void closeRetiredLater();
+        /** Takes the answer of the MIDI setup's latency panel to the hub and the settings. */
+        void applyLatency();
+        /** After a scan that found nothing: the ports of the settings again. */
+        void reopenSavedPorts();
         /** The bottom of the work area that the keyboard drawer leaves free. */
         int workBottom() const noexcept;
+        /** Mode 98: the sequencer page over the work area, the program editor as its inset. */
+        void layoutSequencerPage (int width, int workTop, int workHeight);
+        /** The flash panel over the work area, its section fitted again. */
+        void layoutFlash (int width, int workTop, int workHeight);
         void refillBankGrid();
         /** Shows menu attached to target (at the mouse when null) and hands a
             non-zero choice to onChosen while this editor, and stillOpen (when
@@ -225,11 +259,16 @@ namespace korvane
         MidiCntrState& hub;
 
         std::unique_ptr<EditorPanel> editorPanel;
+        std::unique_ptr<SeqPanel> seqPanel;
+        std::unique_ptr<FlashPanel> flashPanel;
+        bool flashCreated = false; // updates reach the flash panel only once it exists
         std::unique_ptr<AppBar> appBar;
         std::unique_ptr<KeyBrd> keyBrd;
         std::unique_ptr<AboutPanel> aboutPanel;
         std::unique_ptr<ProgBar> progressBar;
         std::unique_ptr<BankComp> bankComp;
+        std::unique_ptr<MIDI_Setup> midiSetup;
+        std::unique_ptr<ScanWindow> scanWindow;
         std::unique_ptr<WriteSnd> writeDialog;
         bool banksShown = false;
         juce::OwnedArray<juce::Component> retired; // closed, deleted by closeRetiredLater

@@ -34,7 +34,8 @@ namespace korvane
             show_About (show, timeMs);
         else if (id == banksWindowId)
             show_Banks (show);
-        // 104 (MIDI setup) opens with its own window.
+        else if (id == midiWindowId)
+            show_MIDI (show);
     }
 
     void MainComp::show_About (bool show, int timeMs)
@@ -132,7 +133,11 @@ namespace korvane
         {
             Action_Piano();
             if (mode == sequencerMode)
+            {
+                if (seqPanel->isLargeView())
+                    seqPanel->CloseLG();
                 mode = programMode;
+            }
             bankComp->getLoadedDataSwitch().setValue (hub.sendOnBankClick);
             auto& grid = bankComp->getGrid();
             grid.Populate (StsGrid::bankMode, juce::jlimit (0, 1, hub.currentBank));

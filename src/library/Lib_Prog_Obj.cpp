@@ -2,8 +2,16 @@
 
 #include <data/QorProgram.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <string_view>
+
+#if JUCE_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace korvane
 {
@@ -17,45 +25,188 @@ namespace korvane
     } // namespace
 
     //==============================================================================
-    std::size_t Lib_Prog_Obj::hashOf (const unsigned char* record) noexcept
+    Lib_Prog_Obj::Block::Block (size_t numBytes, bool allowHugePages)
     {
-        return std::hash<std::string_view>() (std::string_view (reinterpret_cast<const char*> (record), recordSize));
+#if JUCE_LINUX
+        constexpr size_t hugePage = (size_t) 2 * 1024 * 1024;
+        const bool huge = allowHugePages && numBytes >= hugePage;
+        size = huge ? (numBytes + hugePage - 1) & ~(hugePage - 1) : numBytes;
+        // For huge pages: one huge page more, then the unaligned ends go back.
+        const size_t mapped = huge ? size + hugePage : size;
+
+        auto* raw = ::mmap (nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+
+        auto start = reinterpret_cast<std::uintptr_t> (raw);
+
+        if (huge)
+        {
+            const auto aligned = (start + hugePage - 1) & ~(std::uintptr_t) (hugePage - 1);
+            if (aligned > start)
+                ::munmap (raw, aligned - start);
+            if (const auto tail = start + mapped - (aligned + size); tail > 0)
+                ::munmap (reinterpret_cast<void*> (aligned + size), tail);
+
+            start = aligned;
+            ::madvise (reinterpret_cast<void*> (start), size, MADV_HUGEPAGE);
+        }
+
+        data = reinterpret_cast<unsigned char*> (start);
+#else
+        juce::ignoreUnused (allowHugePages);
+        size = numBytes;
+        data = static_cast<unsigned char*> (std::calloc (1, numBytes));
+        if (data == nullptr)
+            throw std::bad_alloc();
+#endif
+    }
+
+    Lib_Prog_Obj::Block::Block (Block&& other) noexcept
+        : data (std::exchange (other.data, nullptr)), size (std::exchange (other.size, 0))
+    {
+    }
+
+    Lib_Prog_Obj::Block& Lib_Prog_Obj::Block::operator= (Block&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Block old (std::move (*this));
+            data = std::exchange (other.data, nullptr);
+            size = std::exchange (other.size, 0);
+        }
+
+        return *this;
+    }
+
+    Lib_Prog_Obj::Block::~Block()
+    {
+        if (data == nullptr)
+            return;
+
+#if JUCE_LINUX
+        ::munmap (data, size);
+#else
+        std::free (data);
+#endif
+    }
+
+    //==============================================================================
+    std::uint32_t Lib_Prog_Obj::hashOf (const unsigned char* record) noexcept
+    {
+        const auto h =
+            std::hash<std::string_view>() (std::string_view (reinterpret_cast<const char*> (record), recordSize));
+        // Fold the high half in: the table takes its position from the low bits.
+        return (std::uint32_t) (h ^ (h >> 32));
+    }
+
+    void Lib_Prog_Obj::growIndexFor (int numRecords)
+    {
+        // At most three quarters full: the runs a look-up walks stay short
+        // (eight slots share a cache line) and the table small enough to stay
+        // in the cache for longer.
+        size_t wanted = 16;
+        while (wanted * 3 < (size_t) numRecords * 4)
+            wanted *= 2;
+
+        if (wanted <= numSlots)
+            return;
+
+        Block old (std::exchange (slotTable, Block (wanted * sizeof (Slot), true)));
+        const auto oldSlots = std::exchange (numSlots, wanted);
+        slotMask = wanted - 1;
+
+        const auto* oldTable = reinterpret_cast<const Slot*> (old.get());
+
+        for (size_t s = 0; s < oldSlots; ++s)
+        {
+            if (oldTable[s].recordPlusOne == 0)
+                continue;
+
+            auto at = (size_t) oldTable[s].hash & slotMask;
+            while (slotAt (at)->recordPlusOne != 0)
+                at = (at + 1) & slotMask;
+
+            *slotAt (at) = oldTable[s];
+        }
     }
 
     void Lib_Prog_Obj::indexRecord (int i)
     {
-        contentIndex.emplace (hashOf (recordAt (i)), i);
+        if ((size_t) count * 4 > numSlots * 3)
+            growIndexFor (count);
+
+        const auto hash = hashOf (recordAt (i));
+        auto at = (size_t) hash & slotMask;
+
+        while (slotAt (at)->recordPlusOne != 0)
+            at = (at + 1) & slotMask;
+
+        *slotAt (at) = {hash, i + 1};
+    }
+
+    void Lib_Prog_Obj::eraseSlot (size_t slot)
+    {
+        // Backward-shift deletion: pull later entries of the run into the hole
+        // where that keeps them reachable from their home slot, so that no
+        // look-up ever stops early at a hole.
+        auto hole = slot;
+
+        for (auto at = (slot + 1) & slotMask; slotAt (at)->recordPlusOne != 0; at = (at + 1) & slotMask)
+        {
+            const auto home = (size_t) slotAt (at)->hash & slotMask;
+
+            if (((at - home) & slotMask) >= ((at - hole) & slotMask))
+            {
+                *slotAt (hole) = *slotAt (at);
+                hole = at;
+            }
+        }
+
+        *slotAt (hole) = {0, 0};
     }
 
     void Lib_Prog_Obj::unindexRecord (int i)
     {
-        auto [first, last] = contentIndex.equal_range (hashOf (recordAt (i)));
+        if (numSlots == 0)
+            return;
 
-        for (auto entry = first; entry != last; ++entry)
+        for (auto at = (size_t) hashOf (recordAt (i)) & slotMask; slotAt (at)->recordPlusOne != 0;
+             at = (at + 1) & slotMask)
         {
-            if (entry->second == i)
+            if (slotAt (at)->recordPlusOne == i + 1)
             {
-                contentIndex.erase (entry);
+                eraseSlot (at);
                 return;
             }
         }
 
-        jassertfalse; // every record has exactly one entry
+        jassertfalse; // every record has exactly one slot
     }
 
     void Lib_Prog_Obj::rebuildIndex()
     {
-        contentIndex.clear();
-        contentIndex.reserve ((size_t) getCount());
+        if (numSlots > 0)
+            std::memset (slotTable.get(), 0, numSlots * sizeof (Slot));
 
-        for (int i = 0; i < getCount(); ++i)
+        growIndexFor (count);
+
+        for (int i = 0; i < count; ++i)
             indexRecord (i);
+    }
+
+    void Lib_Prog_Obj::ensurePagesFor (int numRecords)
+    {
+        while ((int) pages.size() * recordsPerPage < numRecords)
+            pages.emplace_back (pageBytes, true);
     }
 
     void Lib_Prog_Obj::appendRecord (const unsigned char* record)
     {
-        bytes.insert (bytes.end(), record, record + recordSize);
-        indexRecord (getCount() - 1);
+        ensurePagesFor (count + 1);
+        std::memcpy (recordAt (count), record, (size_t) recordSize);
+        ++count;
+        indexRecord (count - 1);
     }
 
     template <typename Change> void Lib_Prog_Obj::changeRecord (int i, Change&& change)
@@ -71,18 +222,22 @@ namespace korvane
     //==============================================================================
     int Lib_Prog_Obj::indexOfRecord (const void* record, size_t numBytes) const
     {
-        if (record == nullptr || numBytes != (size_t) recordSize)
+        if (record == nullptr || numBytes != (size_t) recordSize || numSlots == 0)
             return -1;
 
         const auto* candidate = static_cast<const unsigned char*> (record);
-        auto [first, last] = contentIndex.equal_range (hashOf (candidate));
+        const auto hash = hashOf (candidate);
         int found = -1;
 
-        // A repeated record has several entries; the first in list order counts.
-        for (auto entry = first; entry != last; ++entry)
-            if ((found < 0 || entry->second < found) &&
-                std::memcmp (recordAt (entry->second), candidate, recordSize) == 0)
-                found = entry->second;
+        // A repeated record has several slots; the first in list order counts.
+        for (auto at = (size_t) hash & slotMask; slotAt (at)->recordPlusOne != 0; at = (at + 1) & slotMask)
+        {
+            const int index = slotAt (at)->recordPlusOne - 1;
+
+            if (slotAt (at)->hash == hash && (found < 0 || index < found) &&
+                std::memcmp (recordAt (index), candidate, recordSize) == 0)
+                found = index;
+        }
 
         return found;
     }
@@ -122,12 +277,16 @@ namespace korvane
             return;
 
         unindexRecord (i);
-        const auto start = bytes.begin() + (std::ptrdiff_t) i * recordSize;
-        bytes.erase (start, start + recordSize);
 
-        for (auto& entry : contentIndex)
-            if (entry.second > i)
-                --entry.second;
+        // Later records move up one place; neighbours never overlap.
+        for (int r = i; r + 1 < count; ++r)
+            std::memcpy (recordAt (r), recordAt (r + 1), (size_t) recordSize);
+
+        --count;
+
+        for (size_t s = 0; s < numSlots; ++s)
+            if (slotAt (s)->recordPlusOne > i + 1)
+                --slotAt (s)->recordPlusOne;
     }
 
     //==============================================================================
@@ -180,39 +339,49 @@ namespace korvane
         const auto recordBytes = (data.getSize() - (size_t) skip) / recordSize * recordSize;
         const auto* first = static_cast<const unsigned char*> (data.getData()) + skip;
 
-        bytes.assign (first, first + recordBytes);
+        const int records = (int) (recordBytes / recordSize);
+
+        count = 0;
+        ensurePagesFor (records);
+
+        for (int p = 0; p * recordsPerPage < records; ++p)
+        {
+            const int inPage = juce::jmin (recordsPerPage, records - p * recordsPerPage);
+            std::memcpy (pages[(size_t) p].get(), first + (size_t) p * recordsPerPage * recordSize,
+                         (size_t) inPage * recordSize);
+        }
+
+        count = records;
         rebuildIndex();
     }
 
     void Lib_Prog_Obj::appendAll (const Lib_Prog_Obj& other)
     {
-        if (&other == this)
-        {
-            const auto copy = other;
-            appendAll (copy);
-            return;
-        }
+        // Counted first: appending a list to itself doubles it once. Pages
+        // never move, so reading from this list while it grows is safe.
+        const int toAppend = other.count;
+        reserve (count + toAppend);
 
-        const int firstNew = getCount();
-        bytes.insert (bytes.end(), other.bytes.begin(), other.bytes.end());
-
-        for (int i = firstNew; i < getCount(); ++i)
-            indexRecord (i);
+        for (int i = 0; i < toAppend; ++i)
+            appendRecord (other.recordAt (i));
     }
 
     void Lib_Prog_Obj::clear()
     {
-        bytes.clear();
-        contentIndex.clear();
+        // The pages and slots stay for the next fill.
+        count = 0;
+
+        if (numSlots > 0)
+            std::memset (slotTable.get(), 0, numSlots * sizeof (Slot));
     }
 
     void Lib_Prog_Obj::reserve (int numRecords)
     {
-        if (numRecords <= getCount())
+        if (numRecords <= count)
             return;
 
-        bytes.reserve ((size_t) numRecords * recordSize);
-        contentIndex.reserve ((size_t) numRecords);
+        pages.reserve ((size_t) (numRecords + recordsPerPage - 1) / recordsPerPage);
+        growIndexFor (numRecords);
     }
 
     int Lib_Prog_Obj::fromASC (const juce::String& oneChar)

@@ -3,28 +3,34 @@
 #include <data/ByteArray.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace korvane
 {
-    /** The library's record list: whole 400-byte program records back to back,
-        in the order they were added, with no header and no count field.
-        An index of record contents sits beside the list so that the duplicate
-        test costs about one hash look-up instead of a scan of the whole list.
-        Message thread only. */
+    /** The library's record list: whole 400-byte program records in the order
+        they were added. An index of record contents sits beside the list so
+        that the duplicate test costs about one hash look-up instead of a scan
+        of the whole list. Message thread only. */
     class Lib_Prog_Obj
     {
     public:
         Lib_Prog_Obj() = default;
 
         /** Number of complete records. */
-        int getCount() const noexcept { return (int) (bytes.size() / (size_t) recordSize); }
-        bool isEmpty() const noexcept { return bytes.empty(); }
+        int getCount() const noexcept { return count; }
+        bool isEmpty() const noexcept { return count == 0; }
 
-        /** All records back to back, getCount() * 400 bytes. */
-        const unsigned char* getRawData() const noexcept { return bytes.data(); }
-        size_t getRawSize() const noexcept { return bytes.size(); }
+        /** Size of all records back to back, getCount() * 400 bytes. */
+        size_t getRawSize() const noexcept { return (size_t) count * recordSize; }
+
+        /** Calls run (const unsigned char* bytes, size_t numBytes) for consecutive
+            runs of whole records that together are all records in list order. */
+        template <typename Run> void forEachRun (Run&& run) const
+        {
+            for (int first = 0; first < count; first += recordsPerPage)
+                run (recordAt (first), (size_t) juce::jmin (recordsPerPage, count - first) * recordSize);
+        }
 
         /** Appends the record when it is exactly 400 bytes and no identical one is held. */
         void ADD_ITEM (const juce::MemoryBlock& record);
@@ -71,27 +77,78 @@ namespace korvane
         static int fromASC (const juce::String& oneChar);
 
     private:
-        bool isIndex (int i) const noexcept { return juce::isPositiveAndBelow (i, getCount()); }
-        unsigned char* recordAt (int i) noexcept { return bytes.data() + (size_t) i * recordSize; }
-        const unsigned char* recordAt (int i) const noexcept { return bytes.data() + (size_t) i * recordSize; }
+        /** Zeroed memory taken straight from the system; on Linux a block of
+            2 MB or more sits on a 2 MB boundary and may be backed by huge pages
+            (one fault per 2 MB instead of one per 4 KB). */
+        class Block
+        {
+        public:
+            Block() = default;
+            Block (size_t numBytes, bool allowHugePages);
+            Block (Block&& other) noexcept;
+            Block& operator= (Block&& other) noexcept;
+            ~Block();
 
-        static std::size_t hashOf (const unsigned char* record) noexcept;
+            unsigned char* get() const noexcept { return data; }
+
+        private:
+            unsigned char* data = nullptr;
+            size_t size = 0;
+        };
+
+        // Records live in pages of 2 MB rather than in one block. A growing
+        // one-block list was re-allocated, copied and faulted in afresh at every
+        // growth, and beyond the allocator's largest recycled size (32 MB, about
+        // 80 000 records) every block came fresh from the system, 4 KB page by
+        // 4 KB page: a ten times larger library took some ninety times longer to
+        // fill. Pages never move and may use huge pages, so filling costs about
+        // the same per record at every size.
+        static constexpr size_t pageBytes = (size_t) 2 * 1024 * 1024;
+        static constexpr int recordsPerPage = (int) (pageBytes / recordSize); // 5242
+
+        bool isIndex (int i) const noexcept { return juce::isPositiveAndBelow (i, count); }
+        unsigned char* recordAt (int i) noexcept
+        {
+            return pages[(size_t) (i / recordsPerPage)].get() + (size_t) (i % recordsPerPage) * recordSize;
+        }
+        const unsigned char* recordAt (int i) const noexcept
+        {
+            return pages[(size_t) (i / recordsPerPage)].get() + (size_t) (i % recordsPerPage) * recordSize;
+        }
+
+        static std::uint32_t hashOf (const unsigned char* record) noexcept;
+        /** Copies a record to the end of the list and indexes it. The source
+            may be a record of this list: pages never move. */
         void appendRecord (const unsigned char* record);
+        void ensurePagesFor (int numRecords);
+
         void indexRecord (int i);
         void unindexRecord (int i);
         void rebuildIndex();
+        void growIndexFor (int numRecords);
+        void eraseSlot (size_t slot);
         /** Rewrites bytes of record i and moves its entry in the content index. */
         template <typename Change> void changeRecord (int i, Change&& change);
 
-        // A vector rather than a MemoryBlock: appends grow it geometrically,
-        // so filling a list of n records is linear, not quadratic.
-        std::vector<unsigned char> bytes;
+        std::vector<Block> pages;
+        int count = 0;
 
-        // Content hash -> index of each record with that hash. Equal hashes are
-        // confirmed by comparing all 400 bytes; records may repeat (a merge
-        // appends without the duplicate test), hence a multimap.
-        std::unordered_multimap<std::size_t, int> contentIndex;
+        // Content index, open addressing with linear probing: one slot per
+        // record, at most three quarters of the slots used. Flat, so a look-up touches one
+        // run of slots and then the record, with no node per entry to allocate
+        // and chase. Equal hashes are confirmed by comparing all 400 bytes;
+        // records may repeat (a merge appends without the duplicate test), so
+        // each copy has a slot of its own. All-zero bytes are an empty slot.
+        struct Slot
+        {
+            std::uint32_t hash;
+            std::int32_t recordPlusOne; // 0: empty
+        };
+        Slot* slotAt (size_t at) const noexcept { return reinterpret_cast<Slot*> (slotTable.get()) + at; }
+        Block slotTable;
+        size_t numSlots = 0; // 0 or a power of two
+        size_t slotMask = 0;
 
-        JUCE_LEAK_DETECTOR (Lib_Prog_Obj)
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lib_Prog_Obj)
     };
 } // namespace korvane

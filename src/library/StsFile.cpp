@@ -203,7 +203,13 @@ namespace korvane
         const auto recordBytes = library.getRawSize();
         juce::MemoryBlock image (recordBytes + 2 * (size_t) markerSize);
         image.copyFrom (libraryStartMarker, 0, (size_t) markerSize);
-        image.copyFrom (library.getRawData(), markerSize, recordBytes);
+        int at = markerSize;
+        library.forEachRun (
+            [&image, &at] (const unsigned char* run, size_t numBytes)
+            {
+                image.copyFrom (run, at, numBytes);
+                at += (int) numBytes;
+            });
         image.copyFrom (libraryEndMarker, markerSize + (int) recordBytes, (size_t) markerSize);
         return image;
     }
@@ -217,9 +223,11 @@ namespace korvane
         return SafeFileWriter::replaceWith (file,
                                             [this] (juce::OutputStream& out)
                                             {
-                                                return out.write (libraryStartMarker, (size_t) markerSize) &&
-                                                       out.write (library.getRawData(), library.getRawSize()) &&
-                                                       out.write (libraryEndMarker, (size_t) markerSize);
+                                                bool ok = out.write (libraryStartMarker, (size_t) markerSize);
+                                                library.forEachRun (
+                                                    [&out, &ok] (const unsigned char* run, size_t numBytes)
+                                                    { ok = ok && out.write (run, numBytes); });
+                                                return ok && out.write (libraryEndMarker, (size_t) markerSize);
                                             });
     }
 

@@ -40,6 +40,9 @@ namespace korvane::test
             hub().chooseMidiOutPort (1);
             hub().chooseMidiInPort (1);
             hub().aboutShown = !showAboutAtOpening;
+            // A fresh home has no settings, which would start the first-start
+            // connection scan over the ports; a test that wants it asks for it.
+            hub().settingsDefaulted = false;
             backend.setOnDelivered ([] { drainMessages(); });
 
             processor->editorWidth = width;

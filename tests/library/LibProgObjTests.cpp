@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace korvane;
 using namespace korvane::libtest;
 
@@ -206,6 +208,75 @@ TEST (LibProgObjList, AppendAllKeepsRepeatsIncludingItself)
                                                   makeRecord (1), makeRecord (1), makeRecord (2)};
     EXPECT_EQ (contents (list), expected);
     EXPECT_EQ (list.indexOfRecord (expected[2].getData(), 400), 2);
+}
+
+// A list of thousands of records is held in several pieces with an index that
+// grows and shrinks: order, look-ups, the duplicate rule and the saved bytes
+// must not change where one piece ends and the next begins.
+TEST (LibProgObjList, LargeListKeepsOrderLookUpsAndBytesAcrossItsPieces)
+{
+    constexpr int n = 12000;
+    std::vector<juce::MemoryBlock> model;
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto record = makeRecord (i, i % 26, "Many");
+        std::memcpy (static_cast<unsigned char*> (record.getData()) + 300, &i, sizeof (i));
+        model.push_back (std::move (record));
+    }
+
+    juce::MemoryBlock image;
+    for (const auto& r : model)
+        image.append (r.getData(), r.getSize());
+
+    Lib_Prog_Obj list;
+    list.IMPORT_DATA (image, 0);
+
+    auto expectMatchesModel = [&list, &model] (const char* step)
+    {
+        SCOPED_TRACE (step);
+        ASSERT_EQ (list.getCount(), (int) model.size());
+
+        juce::MemoryBlock runs;
+        list.forEachRun ([&runs] (const unsigned char* bytes, size_t numBytes) { runs.append (bytes, numBytes); });
+        ASSERT_EQ (runs.getSize(), model.size() * 400);
+
+        for (int i = 0; i < (int) model.size(); ++i)
+        {
+            ASSERT_EQ (std::memcmp (static_cast<const char*> (runs.getData()) + (size_t) i * 400,
+                                    model[(size_t) i].getData(), 400),
+                       0)
+                << "record " << i;
+            ASSERT_EQ (list.indexOfRecord (model[(size_t) i].getData(), 400), i) << "record " << i;
+        }
+    };
+
+    expectMatchesModel ("imported");
+
+    // Nothing already held comes in again, from any piece.
+    for (const auto& r : model)
+        list.ADD_ITEM (r);
+    expectMatchesModel ("added again");
+
+    // Removing across the ends of the pieces (5242 records each) and at both ends.
+    for (int index : {5242, 5241, 10483, 0, n - 5})
+    {
+        list.REMOVE (index);
+        model.erase (model.begin() + index);
+    }
+    expectMatchesModel ("removed");
+
+    // Refilled in place and doubled onto itself: every record is found at its first copy.
+    list.IMPORT_DATA (image, 0);
+    list.appendAll (list);
+    ASSERT_EQ (list.getCount(), 2 * n);
+
+    for (int i : {0, 5241, 5242, 7000, n - 1})
+    {
+        const auto original = juce::MemoryBlock (static_cast<const char*> (image.getData()) + (size_t) i * 400, 400);
+        EXPECT_EQ (list.GET_ITEM (n + i), original) << "record " << i;
+        EXPECT_EQ (list.indexOfRecord (original.getData(), 400), i) << "record " << i;
+    }
 }
 
 //==============================================================================

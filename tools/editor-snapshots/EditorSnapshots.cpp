@@ -7,7 +7,9 @@
 // writes editor-0.37.png, editor-0.80.png, editor-1.00.png and editor-1.20.png
 // (the scale is the window width / 1216), showing the first factory program
 // and the keyboard drawer below it; banks-<scale>.png and write-<scale>.png
-// with the bank browser and the write dialog open; and menu-program.png and
+// with the bank browser and the write dialog open; seq-<scale>.png and
+// seq-large-<scale>.png with the sequencer page; flash-<section>-<scale>.png
+// with a section enlarged; and menu-program.png and
 // menu-bank-cell.png, two of the menus as they open.
 
 #include "device/VirtualMidiBackend.h"
@@ -20,6 +22,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <iostream>
 
 namespace juce
@@ -137,6 +140,56 @@ int main (int argc, char** argv)
             main.Show_Window (korvane::MainComp::writeWindowId, true, 0);
             written = written && snap ("write");
             main.Show_Window (korvane::MainComp::writeWindowId, false, 0);
+
+            main.Show_Window (korvane::MainComp::midiWindowId, true, 0);
+            written = written && snap ("midi");
+            if (auto* setup = main.getMidiSetup())
+            {
+                setup->show_Globals();
+                written = written && snap ("globals");
+                setup->hide_Globals();
+            }
+            main.Show_Window (korvane::MainComp::midiWindowId, false, 0);
+
+            // The scan window's three faces, set directly (no scan runs here).
+            main.show_Scan (true);
+            if (auto* window = main.getScanWindow())
+            {
+                auto& scan = window->getScan();
+                scan.dismiss();
+                scan.scanning = true;
+                window->place (main.getWidth());
+                written = written && snap ("scan");
+                scan.scanning = false;
+                scan.gaveUp = true;
+                scan.hostSettingsLinkShown = true;
+                window->place (main.getWidth());
+                written = written && snap ("scan-gave-up");
+                scan.gaveUp = false;
+                scan.hostSettingsLinkShown = false;
+                scan.advice = juce::StringArray ({"- MIDI Controller Send/Receive = ON", "- Parameter send = NRPN"});
+                scan.bounds.height = 20 * scan.advice.size() + 50;
+                window->place (main.getWidth());
+                written = written && snap ("scan-advice");
+            }
+            main.show_Scan (false);
+
+            // The sequencer page, its large view of track 2, and a few
+            // sections enlarged over the program page.
+            main.ModeChange (korvane::MainComp::sequencerMode);
+            written = written && snap ("seq");
+            main.Action_Seq (korvane::SeqPanel::showLargeRequest, 1);
+            written = written && snap ("seq-large");
+            main.getSeqPanel().CloseLG();
+            main.Action_Seq (korvane::SeqPanel::largeClosedRequest, 0);
+            main.ModeChange (korvane::MainComp::programMode);
+            for (const auto& section : {std::pair<int, const char*> (0, "oscillators"), {2, "amp"}, {4, "modulators"},
+                                        {7, "lfo"}, {9, "split"}})
+            {
+                main.show_Flash (100 + section.first);
+                written = written && snap (juce::String ("flash-") + section.second);
+                main.closeFlash();
+            }
 
             // The menus at the design size, each as it opens on the desktop.
             if (written && juce::String (size.scale) == "1.00")
