@@ -27,6 +27,12 @@ namespace korvane
         auto& backend = hub.midiOut->backend;
         inputNames = backend.getInputNames();
         outputNames = backend.getOutputNames();
+        // The built-in model comes last in both lists and is never tried:
+        // a real instrument must win.
+        if (inputNames[inputNames.size() - 1] == builtInPortName)
+            inputNames.remove (inputNames.size() - 1);
+        if (outputNames[outputNames.size() - 1] == builtInPortName)
+            outputNames.remove (outputNames.size() - 1);
         inputCount = inputNames.size();
         outputCount = outputNames.size();
         hub.globalsAnswered = false;

@@ -50,6 +50,10 @@ namespace korvane
         virtual double nowMs() = 0;
     };
 
+    /** The name of the built-in software synthesizer's port pair, listed
+        after the system's devices in the editor (see BuiltInSynthBackend). */
+    inline const char* const builtInPortName = "Korvane model (built-in)";
+
     /** The system's own ports through juce::MidiInput / juce::MidiOutput. */
     MidiPortBackend& systemMidiBackend();
 } // namespace korvane

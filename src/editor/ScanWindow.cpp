@@ -46,7 +46,7 @@ namespace korvane
         width = parentWidth;
         shownArea = scan.bounds;
         const int helpHeight = helpShown ? helpLineHeight * hostHelpLines.size() + 10 : 0;
-        setBounds (0, 0, shownArea.width, shownArea.height + helpHeight);
+        setBounds (0, 0, shownArea.width, shownArea.height + gaveUpExtraHeight() + helpHeight);
 
         // The design's place while the window is wide enough; a narrower one
         // gets the whole window scaled down to fit, a few pixels in from the left.
@@ -59,10 +59,17 @@ namespace korvane
         hostSettingsLink.setVisible (scan.hostSettingsLinkShown);
     }
 
+    int ScanWindow::gaveUpExtraHeight() const noexcept
+    {
+        // The line that offers the built-in model.
+        return scan.gaveUp ? 22 : 0;
+    }
+
     void ScanWindow::timerCallback()
     {
         // The scan changes its face and size by itself; follow it.
-        if (!(shownArea == scan.bounds) || hostSettingsLink.isVisible() != scan.hostSettingsLinkShown)
+        if (!(shownArea == scan.bounds) || hostSettingsLink.isVisible() != scan.hostSettingsLinkShown
+            || getHeight() != shownArea.height + gaveUpExtraHeight() + (helpShown ? helpLineHeight * hostHelpLines.size() + 10 : 0))
             place (width);
         repaint();
     }
@@ -83,6 +90,9 @@ namespace korvane
             g.setFont (KorvaneLookAndFeel::arial (15.0f));
             g.drawSingleLineText ("- Check USB/MIDI cables.", 30, 55);
             g.drawSingleLineText ("- Korvane '08 global setting: SYSEX send/receive should be set to ON.", 30, 75);
+            g.setColour (juce::Colour (0xffb6fffd));
+            g.drawSingleLineText ("- No instrument? Choose \"Korvane model (built-in)\" in MIDI setup to try the editor.",
+                                  30, 95);
         }
         else if (!scan.advice.isEmpty())
         {
@@ -103,7 +113,7 @@ namespace korvane
         {
             g.setFont (KorvaneLookAndFeel::arial (13.0f));
             g.setColour (juce::Colour (0xffdddddd));
-            const int top = shownArea.height + 4;
+            const int top = shownArea.height + gaveUpExtraHeight() + 4;
             for (int i = 0; i < hostHelpLines.size(); ++i)
                 g.drawSingleLineText (hostHelpLines[i], 14, top + helpLineHeight * (i + 1) - 4);
         }

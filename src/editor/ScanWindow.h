@@ -34,6 +34,7 @@ namespace korvane
 
     private:
         void timerCallback() override;
+        int gaveUpExtraHeight() const noexcept;
 
         MIDI_scan scan;
         juce::HyperlinkButton hostSettingsLink;

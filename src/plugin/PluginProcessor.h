@@ -4,6 +4,7 @@
 #include "PluginProcessor_Param.h"
 #include "device/HC_MidiClock.h"
 #include "device/MidiCntrState.h"
+#include "model/BuiltInSynthBackend.h"
 #include "library/PresetBankHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,7 +23,8 @@ namespace korvane
                                  public PresetBankHost
     {
     public:
-        explicit TonexaAudioProcessor (MidiPortBackend& portBackend = systemMidiBackend());
+        /** By default the system's ports and, after them, the built-in model of the synthesizer. */
+        explicit TonexaAudioProcessor (MidiPortBackend& portBackend = systemWithBuiltInSynth());
         ~TonexaAudioProcessor() override;
 
         //==============================================================================

@@ -243,7 +243,8 @@ TEST (ConnectionScan, NothingAnsweringGivesUpAndTheSavedPortsComeBack)
 
     ASSERT_TRUE (runUntil (rig, [&] { return rig.main().getScanWindow()->getScan().gaveUp; }));
     auto* window = rig.main().getScanWindow();
-    EXPECT_TRUE (window->getHostSettingsLink().isVisible());
+    // The window follows the scan's face on its next repaint (every 100 ms).
+    ASSERT_TRUE (pumpUntilTrue ([window] { return window->getHostSettingsLink().isVisible(); }, 2000));
     rig.click (window->getHostSettingsLink());
     EXPECT_TRUE (window->isHelpShown());
 
