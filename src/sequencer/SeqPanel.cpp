@@ -92,11 +92,11 @@ namespace korvane
             addAndMakeVisible (edit);
         }
 
-        for (const auto& spec : controlSpecs)
+        for (const auto& row : controlSpecs)
         {
             auto* control = controls.add (std::make_unique<StsCont> (processor));
-            control->InitializeStsC (spec.index, spec.caption, spec.x, spec.y, spec.w, spec.h, spec.minimum,
-                                     spec.maximum, spec.kind, spec.textKind, 0);
+            control->InitializeStsC (row.index, row.caption, row.x, row.y, row.w, row.h, row.minimum,
+                                     row.maximum, row.kind, row.textKind, 0);
             control->SetBackColor (boxFill);
             addAndMakeVisible (control);
         }
