@@ -7,7 +7,6 @@
 #include "library/StsFile.h"
 
 #include <cstdint>
-#include <cstring>
 
 using namespace korvane;
 
@@ -36,8 +35,14 @@ namespace
 
     bool sameRecords (const Lib_Prog_Obj& a, const Lib_Prog_Obj& b)
     {
-        return a.getRawSize() == b.getRawSize() &&
-               (a.getRawSize() == 0 || std::memcmp (a.getRawData(), b.getRawData(), a.getRawSize()) == 0);
+        if (a.getCount() != b.getCount())
+            return false;
+
+        for (int i = 0; i < a.getCount(); ++i)
+            if (a.GET_ITEM (i) != b.GET_ITEM (i))
+                return false;
+
+        return true;
     }
 } // namespace
 
