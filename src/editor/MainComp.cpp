@@ -66,6 +66,7 @@ namespace korvane
         hub.layerOffset = 0;
 
         ownChooser = std::make_unique<JuceFileChooser>();
+        chooser = ownChooser.get();
         fileMan = std::make_unique<FileManFunctions> (*ownChooser);
 
         bankComp = std::make_unique<BankComp> (hub);
@@ -138,6 +139,8 @@ namespace korvane
         if (scanWindow != nullptr)
             show_Scan (false);
 
+        // The library page writes the default library file as it goes.
+        libraryWindow.reset();
         bankComp.reset();
         editorPanel.reset();
         midiSetup.reset();
@@ -554,6 +557,8 @@ namespace korvane
     {
         if (source == &appBar->getChannelLabel())
             MidiChannelMenu();
+        else if (source == &appBar->getLibraryButton())
+            show_LIB_window();
         else if (source == &editorPanel->getLcd())
             StsLCDAct (editorPanel->getLcd().getClickKind());
         else if (source == &seqPanel->getRequests())

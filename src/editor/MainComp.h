@@ -6,6 +6,7 @@
 #include "editor/BankComp.h"
 #include "editor/EditorPanel.h"
 #include "editor/FlashPanel.h"
+#include "editor/Lib_Manager_Win.h"
 #include "editor/MIDI_Setup.h"
 #include "editor/ScanWindow.h"
 #include "editor/WriteSnd.h"
@@ -43,6 +44,7 @@ namespace korvane
                            public stsbutChangeListener,
                            public MidiCntrStateListener,
                            public stateListener,
+                           public winToolListener,
                            private juce::AsyncUpdater
     {
     public:
@@ -168,6 +170,14 @@ namespace korvane
         /** The bank browser's own commands. */
         void ComAction_BANK (int id);
 
+        /** Creates the library window on first use, then shows and raises it. */
+        void show_LIB_window();
+        /** The library window's title buttons: 122 hides it, 120 minimises it,
+            121 switches full screen. */
+        void WIN_Action (WinMovCan* source, int code) override;
+        /** The library window, or nullptr before it was first opened. */
+        Lib_Manager_Win* getLibraryWindow() noexcept { return libraryWindow.get(); }
+
         //==============================================================================
         // MIDI setup and connection scan (MainCompMidi.cpp)
         /** Carries out a choice of the MIDI setup window. */
@@ -270,10 +280,12 @@ namespace korvane
         std::unique_ptr<MIDI_Setup> midiSetup;
         std::unique_ptr<ScanWindow> scanWindow;
         std::unique_ptr<WriteSnd> writeDialog;
+        std::unique_ptr<Lib_Manager_Win> libraryWindow;
         bool banksShown = false;
         juce::OwnedArray<juce::Component> retired; // closed, deleted by closeRetiredLater
 
         std::unique_ptr<FileChooserSeam> ownChooser;
+        FileChooserSeam* chooser = nullptr; // ownChooser, or the one a test gave
         std::unique_ptr<FileManFunctions> fileMan;
         std::unique_ptr<Qor_Program> clipboardProgram;
         bool clipboardFull = false;

@@ -57,9 +57,10 @@ namespace korvane
                              });
     }
 
-    void MainComp::setFileChooser (FileChooserSeam& chooser)
+    void MainComp::setFileChooser (FileChooserSeam& chooserToUse)
     {
-        fileMan = std::make_unique<FileManFunctions> (chooser);
+        chooser = &chooserToUse;
+        fileMan = std::make_unique<FileManFunctions> (chooserToUse);
     }
 
     void MainComp::makeCurrentAndSend (const ByteArray& record)

@@ -285,4 +285,39 @@ namespace korvane
             closeRetiredLater();
         }
     }
+    //==============================================================================
+    void MainComp::show_LIB_window()
+    {
+        if (libraryWindow == nullptr)
+        {
+            libraryWindow = std::make_unique<Lib_Manager_Win> (hub, *processor, *chooser);
+            libraryWindow->getContent().getWindowControl().addListener (this);
+        }
+
+        // Raised, never made always-on-top: on Linux that would re-create the
+        // window and leave it floating over every other application.
+        libraryWindow->raise();
+    }
+
+    void MainComp::WIN_Action (WinMovCan*, int code)
+    {
+        if (libraryWindow == nullptr)
+            return;
+
+        if (code == WinMovCan::closeCode)
+        {
+            if (auto* page = libraryWindow->getContent().getLibraryPage())
+                page->saveDefaultIfChanged();
+
+            libraryWindow->setVisible (false);
+        }
+        else if (code == WinMovCan::minimiseCode)
+        {
+            libraryWindow->setMinimised (true);
+        }
+        else if (code == WinMovCan::fullScreenCode)
+        {
+            libraryWindow->setFullScreen (!libraryWindow->isFullScreen());
+        }
+    }
 } // namespace korvane

@@ -109,8 +109,20 @@ namespace korvane
     //==============================================================================
     void Plugin_Bank::Function_Apply (int slot)
     {
-        if (isSlot (slot))
-            changeSlots ([this, slot] { plugin.setCurrentProgram (slot); });
+        // Choosing the slot already current must not reload it over the edits.
+        if (!isSlot (slot) || slot == hub.currentHostProgram.load())
+            return;
+
+        changeSlots (
+            [this, slot]
+            {
+                // The program being edited came from the current slot: it
+                // stays there, edits included, when another slot is chosen.
+                if (const int current = hub.currentHostProgram.load(); isSlot (current))
+                    hub.programBank->SetData (current, hub.programBank->Patch_Get());
+
+                plugin.setCurrentProgram (slot);
+            });
     }
 
     std::optional<Plugin_Bank::RenamePrompt> Plugin_Bank::Function_Rename (int slot) const

@@ -57,7 +57,9 @@ namespace korvane
         void Load_Action (int itemId);
         void Save_Action (int itemId);
 
-        /** The processor's setCurrentProgram for a slot 0..127. */
+        /** Keeps the program being edited in its slot, then the processor's
+            setCurrentProgram for another slot 0..127; the current slot itself
+            changes nothing. */
         void Function_Apply (int slot);
         /** The prompt for renaming a slot 0..127, or nothing without a slot. */
         std::optional<RenamePrompt> Function_Rename (int slot) const;

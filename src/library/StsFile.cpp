@@ -175,16 +175,20 @@ namespace korvane
         m_DistributeData (records, 0);
     }
 
-    void StsFile::from_m_Lib_to_LIB (bool append)
+    bool StsFile::from_m_Lib_to_LIB (bool append)
     {
         if (staging.isEmpty())
-            return;
+            return true;
+
+        if (staging.getCount() > maximumRecords - (append ? library.getCount() : 0))
+            return false;
 
         if (!append)
             library.clear();
 
         library.appendAll (staging);
         Populate_Lib (viewAll);
+        return true;
     }
 
     //==============================================================================
@@ -214,10 +218,11 @@ namespace korvane
         return image;
     }
 
-    bool StsFile::Save_Library_File (const juce::File& file) const
+    bool StsFile::Save_Library_File (const juce::File& file, bool evenWhenEmpty) const
     {
-        // An emptied library must not wipe out the programs of an earlier save.
-        if (library.isEmpty())
+        // An empty library that nobody emptied on purpose (one that could not
+        // be read, say) must not wipe out the programs of an earlier save.
+        if (library.isEmpty() && !evenWhenEmpty)
             return false;
 
         return SafeFileWriter::replaceWith (file,
@@ -247,9 +252,9 @@ namespace korvane
         Populate_Lib (viewAll);
     }
 
-    bool StsFile::Save_Library_Default_File() const
+    bool StsFile::Save_Library_Default_File (bool evenWhenEmpty) const
     {
-        return Save_Library_File (FileMan::DefaultObjectLib());
+        return Save_Library_File (FileMan::DefaultObjectLib(), evenWhenEmpty);
     }
 
     //==============================================================================

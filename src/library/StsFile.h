@@ -36,6 +36,9 @@ namespace korvane
 
         /** Bytes of each of the two markers around the records of a library file. */
         static constexpr int markerSize = 13;
+        /** The most records the library holds (160 MB of programs): a merge
+            that would pass it is refused whole. */
+        static constexpr int maximumRecords = 400000;
 
         /** Called when a dialog's steps are done; see each operation for the flag. */
         using DialogDone = std::function<void (bool)>;
@@ -100,8 +103,11 @@ namespace korvane
         /** Stages the first n (at most 128) records of a bank, zero-filled where it holds less. */
         void Add_From_Bank (const Bank_Program* bank, int n);
         /** Moves the staged records into the library (appended, or replacing it)
-            and shows all records. The staging list keeps its records. */
-        void from_m_Lib_to_LIB (bool append);
+            and shows all records. The staging list keeps its records. Refused
+            (false, nothing changes) when the library would pass maximumRecords. */
+        bool from_m_Lib_to_LIB (bool append);
+        /** Whether n more records still fit below maximumRecords. */
+        bool hasRoomFor (int n) const noexcept { return n <= maximumRecords - library.getCount(); }
 
         //==============================================================================
         /** The two markers of a library file: "Lumox  Libr >" and "< Lumox  Libr". */
@@ -111,8 +117,10 @@ namespace korvane
         /** The library file image: start marker, records in order, end marker. */
         juce::MemoryBlock Collect_Library_Data() const;
         /** Replaces the file with the library's image. An empty library writes
-            nothing and leaves the file as it is; returns whether it was written. */
-        bool Save_Library_File (const juce::File& file) const;
+            nothing and leaves the file as it is, unless evenWhenEmpty (a library
+            the user emptied), which writes the two markers alone; returns
+            whether it was written. */
+        bool Save_Library_File (const juce::File& file, bool evenWhenEmpty = false) const;
         /** Stages the records of a library file (after the start marker); a
             missing file does nothing. The markers are not checked. */
         void Load_Library_File (const juce::File& file);
@@ -122,11 +130,13 @@ namespace korvane
             the library as it is. */
         void Load_Library_Default_File();
         /** Save_Library_File to the default library file. */
-        bool Save_Library_Default_File() const;
+        bool Save_Library_Default_File (bool evenWhenEmpty = false) const;
 
         //==============================================================================
         /** The file the library was last saved to through the save dialog. */
         const juce::File& getCurrentFile() const noexcept { return currentFile; }
+        /** The file the last load or save dialog chose. */
+        const juce::File& getChosenFile() const noexcept { return fileMan.file; }
 
         /** Save dialog for libraries ("Untitled"); a chosen file becomes the
             current file and receives the library. Done flag: the file was written. */

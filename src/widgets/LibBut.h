@@ -44,6 +44,10 @@ namespace korvane
         int getId() const noexcept { return id; }
         float getFontHeight() const noexcept { return fontHeight; }
 
+        /** Tells the listeners the button was clicked, as a press does (an
+            owner pressing DONE on the user's behalf). */
+        void press() { notify (Event::clicked); }
+
         void addListener (LibButListener* listener);
         void removeListener (LibButListener* listener);
 

@@ -91,6 +91,17 @@ namespace korvane
                    std::move (onChosen), [] (int id) { return id; });
     }
 
+    void ParDesMenus::ShowMenuAt (juce::PopupMenu menu, juce::Component* target, Choice onChosen,
+                                  juce::Rectangle<int> area)
+    {
+        menu.setLookAndFeel (&setLAF());
+        auto options = juce::PopupMenu::Options().withTargetComponent (target);
+        if (target != nullptr && !area.isEmpty())
+            options = options.withTargetScreenArea (target->localAreaToGlobal (area));
+
+        showAsync (std::move (menu), options, target, std::move (onChosen), [] (int id) { return id; });
+    }
+
     void ParDesMenus::showAsync (juce::PopupMenu menu, juce::PopupMenu::Options options, juce::Component* owner,
                                  Choice onChosen, std::function<int (int)> toChoice)
     {

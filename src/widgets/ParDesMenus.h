@@ -32,6 +32,12 @@ namespace korvane
             (category + 1). */
         static void ShowCategoryMenu (juce::Component* target, Choice onChosen);
 
+        /** Any menu in the menu look, attached to target (also its owner), or
+            to area (in target's pixels) when one is given; onChosen gets the
+            chosen item's id. */
+        static void ShowMenuAt (juce::PopupMenu menu, juce::Component* target, Choice onChosen,
+                                juce::Rectangle<int> area = {});
+
         /** The menu look, one object shared by every menu. */
         static juce::LookAndFeel& setLAF();
 

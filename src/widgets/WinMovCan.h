@@ -51,8 +51,11 @@ namespace korvane
         void mouseDown (const juce::MouseEvent& e) override;
         void mouseUp (const juce::MouseEvent& e) override;
 
-    private:
+        /** Tells every listener code, as a click on that button does (an owner's
+            own close button). */
         void WIN_Action (int code);
+
+    private:
         void setHoverZone (int zone);
 
         juce::SharedResourcePointer<StsResor> resor;

@@ -310,14 +310,22 @@ TEST (PresetBankPage, SetCurrentStoresTheProgramUnderTheGivenNameAndSelectsIt)
     }
 }
 
-TEST (PresetBankPage, ApplyMakesASlotCurrent)
+TEST (PresetBankPage, ApplyMakesASlotCurrentAndKeepsTheEditedProgramInItsSlot)
 {
     PageRig r;
     r.prepare();
 
+    // The program being edited (record 300) came from slot 6 and stays there.
     r.page.Function_Apply (12);
     EXPECT_EQ (r.processor.getCurrentProgram(), 12);
     EXPECT_TRUE (sameBytes (toBytes (r.bank().Patch_Get()), record (12)));
+    EXPECT_TRUE (sameBytes (toBytes (r.bank().GetData (6)), record (300)));
+    EXPECT_EQ (r.host.stateChanges, 1);
+
+    // The slot already current is not reloaded over an edit.
+    r.bank().Patch_Set (toArray (record (301)));
+    r.page.Function_Apply (12);
+    EXPECT_TRUE (sameBytes (toBytes (r.bank().Patch_Get()), record (301)));
     EXPECT_EQ (r.host.stateChanges, 1);
 
     r.page.Function_Apply (128);

@@ -43,7 +43,9 @@ namespace korvane::test
 
         explicit MouseDriver (juce::Component& c, Focus focus = Focus::leave) : component (&c)
         {
-            c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            // A window of its own (the library window) keeps its peer.
+            if (!c.isOnDesktop())
+                c.addToDesktop (juce::ComponentPeer::windowIsTemporary);
             c.setVisible (true);
             pumpMessages (20);
             if (focus == Focus::take)

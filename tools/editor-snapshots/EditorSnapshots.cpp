@@ -9,11 +9,13 @@
 // and the keyboard drawer below it; banks-<scale>.png and write-<scale>.png
 // with the bank browser and the write dialog open; seq-<scale>.png and
 // seq-large-<scale>.png with the sequencer page; flash-<section>-<scale>.png
-// with a section enlarged; and menu-program.png and
-// menu-bank-cell.png, two of the menus as they open.
+// with a section enlarged; menu-program.png and menu-bank-cell.png, two
+// of the menus as they open; and the library window's pages (library*.png,
+// presets.png, set-current.png).
 
 #include "device/VirtualMidiBackend.h"
 #include "editor/EditorPanelLayout.h"
+#include "editor/Lib_Manager_Win.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/StsResor.h"
@@ -65,6 +67,55 @@ namespace
             if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
                 return c;
         return nullptr;
+    }
+    /** library.png, library-category.png, library-rename.png, library-large.png,
+        presets.png and set-current.png: the library window's pages with bank A
+        in the library. */
+    bool writeLibraryWindow (korvane::TonexaAudioProcessor& processor, const juce::File& folder)
+    {
+        auto& hub = processor.hub();
+        korvane::ScriptedFileChooser chooser;
+        korvane::Lib_Manager_Win window (hub, processor, chooser);
+        auto& content = window.getContent();
+
+        const auto snap = [&] (const char* name)
+        {
+            const auto file = folder.getChildFile (juce::String (name) + ".png");
+            if (!writePng (content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return false;
+            }
+            std::cout << file.getFullPathName() << "\n";
+            return true;
+        };
+
+        bool written = snap ("presets");
+        content.getPresetPage()->LibBut_Clicked (nullptr, korvane::PresetBankPage::setCurrentId);
+        written = written && snap ("set-current");
+        content.getPresetPage()->SetCur_Action_CANCEL();
+
+        // Filled behind the page's back, so that it has nothing to write.
+        content.Show_LIB (true);
+        auto& page = *content.getLibraryPage();
+        page.getLibrary().Add_From_Bank (hub.bankA, korvane::programsPerBank);
+        page.getLibrary().from_m_Lib_to_LIB (false);
+        page.Action_CatCon (korvane::CatContainer::listAll);
+        page.getLibrary().setListIndex (2, false, false);
+        page.Keep_Status();
+        written = written && snap ("library");
+
+        page.Action_CatCon (3);
+        written = written && snap ("library-category");
+        page.getLibrary().setListIndex (0, false, false);
+        page.LibBut_Clicked (nullptr, korvane::LibClass::renameId);
+        written = written && snap ("library-rename");
+        page.Msg_Action_CANCEL (korvane::LibClass::renamePromptId, 0);
+
+        page.Action_CatCon (korvane::CatContainer::listAll);
+        content.setSize (1459, 900);
+        written = written && snap ("library-large");
+        return written;
     }
 } // namespace
 
@@ -232,6 +283,11 @@ int main (int argc, char** argv)
                 break;
             }
         }
+
+        // The library window at its own size (a window of its own, it does
+        // not follow the editor's scale) and larger, as full screen makes it.
+        if (status == 0 && !writeLibraryWindow (processor, folder))
+            status = 1;
     }
     home.deleteRecursively();
     return status;

@@ -1,0 +1,584 @@
+#include "editor/LibClass.h"
+
+#include "data/ParDes.h"
+#include "data/PrintableText.h"
+#include "data/QorProgram.h"
+#include "device/MidiCntrState.h"
+#include "widgets/KorvaneLookAndFeel.h"
+#include "widgets/ParDesMenus.h"
+
+namespace korvane
+{
+    namespace
+    {
+        struct ButtonSpec
+        {
+            const char* caption;
+            int id;
+            const char* hint;
+        };
+
+        const ButtonSpec buttonSpecs[LibClass::numButtons] = {
+            {"LOAD", LibClass::loadId, "Load Library or Bank Files"},
+            {"SAVE", LibClass::saveId, "Save Library File"},
+            {"CLEAR ALL", LibClass::clearAllId, "Remove all items from Library"},
+            {"APPLY", LibClass::applyId, "Apply selected program and set as the current program"},
+            {"RENAME", LibClass::renameId, "Rename selected program in the Library"},
+            {"DELETE", LibClass::deleteId, "Delete selected program from the Library"},
+            {"ADD CURRENT", LibClass::addCurrentId, "Add the current program to the Library"},
+            {"DONE", LibClass::doneId, ""},
+        };
+
+        constexpr int listX = 20, listY = 10, listWidth = 334;
+        constexpr int buttonWidth = 100, buttonHeight = 34, buttonsFromRight = 120;
+        constexpr int rightColumnX = 400;
+        constexpr int categoryY = 140, categoryWidth = 440, categoryHeight = 380, categoryRowSpacing = 10;
+        constexpr int hintWidth = 400, hintHeight = 24;
+
+        const juce::Colour hintColour (0xffcebdbd);
+        const juce::Colour stripe (0xff0a0a0a);
+
+        /** The number of records in a file of n bytes after the start marker. */
+        int wholeRecordsIn (juce::int64 fileSize)
+        {
+            return fileSize > StsFile::markerSize ? (int) ((fileSize - StsFile::markerSize) / recordSize) : 0;
+        }
+    } // namespace
+
+    LibClass::LibClass (MidiCntrState& hubToUse, FileChooserSeam& chooser) : hub (hubToUse), library (chooser)
+    {
+        setWantsKeyboardFocus (false);
+
+        addAndMakeVisible (list);
+
+        caption.setBackgroundColour (juce::Colour (background));
+        caption.setTextColour (juce::Colour (0xffaaaaaa));
+        caption.setFont (15.0f, juce::Font::bold);
+        caption.setJustification (juce::Justification::centredLeft);
+        addAndMakeVisible (caption);
+
+        categories.addListener (this);
+        addAndMakeVisible (categories);
+
+        for (const auto& spec : buttonSpecs)
+        {
+            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f, spec.hint));
+            button->addListener (this);
+            addChildComponent (button);
+        }
+
+        hint.setFont (KorvaneLookAndFeel::arial (15.0f));
+        hint.setJustificationType (juce::Justification::centredLeft);
+        hint.setColour (juce::Label::textColourId, hintColour);
+        hint.setEditable (false);
+        hint.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (hint);
+
+        library.addListener (this);
+        library.Load_Library_Default_File();
+        list.rowsChanged (true);
+        setSize (500, 600);
+        Keep_Status();
+    }
+
+    LibClass::~LibClass()
+    {
+        library.removeListener (this);
+        saveDefaultIfChanged();
+    }
+
+    //==============================================================================
+    LibBut* LibClass::findButton (int id) const noexcept
+    {
+        for (auto* button : buttons)
+            if (button->getId() == id)
+                return button;
+
+        return nullptr;
+    }
+
+    void LibClass::Keep_Status()
+    {
+        const bool hasRow = library.getViewRowCount() > 0;
+        const bool validRecord = hasRow && library.hasValidSelection();
+
+        const bool visible[numButtons] = {true, hasRow, hasRow, false, validRecord, validRecord, true, true};
+
+        for (int i = 0; i < numButtons; ++i)
+            if (buttons[i]->isVisible() != visible[i])
+                buttons[i]->setVisible (visible[i]);
+    }
+
+    void LibClass::saveDefaultIfChanged()
+    {
+        // The user emptied a library that had programs: that is saved too,
+        // or the old programs would come back at the next start.
+        if (changedSinceSaved && library.Save_Library_Default_File (true))
+            changedSinceSaved = false;
+    }
+
+    void LibClass::libraryChanged()
+    {
+        changedSinceSaved = true;
+        list.rowsChanged (false);
+        list.showRow (library.getSelectedRow());
+        Keep_Status();
+    }
+
+    void LibClass::showAll()
+    {
+        caption.setText ({});
+        library.Populate_Lib (StsFile::viewAll);
+        list.rowsChanged (true);
+        Keep_Status();
+    }
+
+    //==============================================================================
+    void LibClass::LibBut_Clicked (LibBut*, int id)
+    {
+        switch (id)
+        {
+        case loadId:
+            ParDesMenus::ShowMenuAt (importMenu(), findButton (loadId),
+                                     [safe = juce::Component::SafePointer<LibClass> (this)] (int item)
+                                     {
+                                         if (safe != nullptr)
+                                             safe->importAction (item);
+                                     });
+            break;
+        case saveId:
+            library.Save_As_Library_File (
+                [safe = juce::Component::SafePointer<LibClass> (this)] (bool written)
+                {
+                    if (safe == nullptr)
+                        return;
+
+                    const auto& file = safe->library.getChosenFile();
+                    if (written)
+                        safe->hint.setText ("Saved " + file.getFileName(), juce::dontSendNotification);
+                    else if (file != juce::File())
+                        safe->hint.setText ("Could not write " + file.getFileName(), juce::dontSendNotification);
+                });
+            break;
+        case clearAllId: clearAll(); break;
+        case applyId: applySelected(); break;
+        case renameId: askRename(); break;
+        case deleteId: askDelete(); break;
+        case addCurrentId: askAddCurrent(); break;
+        default: break; // DONE belongs to the window
+        }
+
+        Keep_Status();
+    }
+
+    void LibClass::LibBut_Enter (LibBut* button, int)
+    {
+        hint.setText (button->getHint(), juce::dontSendNotification);
+    }
+
+    void LibClass::LibBut_Exit (LibBut* button, int)
+    {
+        // Only the button's own hint goes: a report of the last load stays
+        // when a question opens over the button.
+        if (hint.getText() == button->getHint())
+            hint.setText ({}, juce::dontSendNotification);
+    }
+
+    //==============================================================================
+    juce::PopupMenu LibClass::importMenu() const
+    {
+        juce::PopupMenu menu;
+        menu.addItem (importLibraryFileId, "From Library File");
+        menu.addItem (importProgramBankFileId, "From Program Bank File");
+        menu.addSeparator();
+        menu.addItem (importFirstBankId, hub.bankA->name);
+        menu.addItem (importSecondBankId, hub.bankB->name);
+        menu.addSeparator();
+        menu.addItem (importPresetBankId, "Import from FX Preset Bank");
+        return menu;
+    }
+
+    void LibClass::importAction (int itemId)
+    {
+        juce::Component::SafePointer<LibClass> safe (this);
+
+        switch (itemId)
+        {
+        case importLibraryFileId:
+            library.isLoad_As_Librarian_File (
+                [safe] (bool chosen)
+                {
+                    if (safe != nullptr && chosen)
+                    {
+                        safe->reportLibraryFile (safe->library.getChosenFile());
+                        safe->mergeStaged();
+                    }
+                });
+            break;
+        case importProgramBankFileId:
+            library.Load_As_ProgramBank (
+                [safe] (bool staged)
+                {
+                    if (safe == nullptr)
+                        return;
+
+                    if (staged)
+                        safe->mergeStaged();
+                    else if (safe->library.getChosenFile() != juce::File())
+                        safe->hint.setText ("No programs found in " + safe->library.getChosenFile().getFileName(),
+                                            juce::dontSendNotification);
+                });
+            break;
+        case importFirstBankId:
+        case importSecondBankId:
+        {
+            const auto* bank = itemId == importFirstBankId ? hub.bankA : hub.bankB;
+            library.Add_From_Bank (bank, programsPerBank);
+            mergeStaged();
+            break;
+        }
+        case importPresetBankId:
+            // The slots, never the program being edited.
+            library.Add_From_Bank (hub.programBank.get(), programsPerBank);
+            mergeStaged();
+            break;
+        default:
+            break;
+        }
+
+        Keep_Status();
+    }
+
+    void LibClass::reportLibraryFile (const juce::File& file)
+    {
+        const auto size = file.getSize();
+        const int staged = library.getStaging().getCount();
+        const auto name = file.getFileName();
+
+        if (size > FileManFunctions::largestFileRead)
+            hint.setText (name + " is too large to be a library.", juce::dontSendNotification);
+        else if (staged == 0)
+            hint.setText ("No programs found in " + name, juce::dontSendNotification);
+        else if ((size - 2 * StsFile::markerSize) % recordSize != 0)
+            hint.setText (name + ": the last program is incomplete and was skipped.", juce::dontSendNotification);
+        else if (staged < wholeRecordsIn (size - StsFile::markerSize))
+            hint.setText (juce::String (staged) + " programs read from " + name + " (repeats left out).",
+                          juce::dontSendNotification);
+        else
+            hint.setText (juce::String (staged) + " programs read from " + name, juce::dontSendNotification);
+    }
+
+    void LibClass::mergeStaged()
+    {
+        const int staged = library.getStaging().getCount();
+        if (staged == 0)
+            return;
+
+        if (library.getLibrary().isEmpty())
+            replaceWithStaged();
+        else
+            ask ("Append Programs?", {}, "CANCEL", "YES", "NO", -1, mergePromptId, appendSub);
+    }
+
+    void LibClass::replaceWithStaged()
+    {
+        if (library.from_m_Lib_to_LIB (false))
+        {
+            caption.setText ({});
+            libraryChanged();
+        }
+    }
+
+    void LibClass::appendStaged()
+    {
+        if (library.from_m_Lib_to_LIB (true))
+        {
+            caption.setText ({});
+            libraryChanged();
+        }
+        else
+        {
+            hint.setText ("The library holds at most " + juce::String (StsFile::maximumRecords)
+                              + " programs: nothing was added.",
+                          juce::dontSendNotification);
+        }
+    }
+
+    //==============================================================================
+    void LibClass::applySelected()
+    {
+        if (!library.hasValidSelection())
+            return;
+
+        // The program becomes the one being edited and goes to the
+        // synthesizer's edit buffer; the host's preset slots stay as they are.
+        const auto record = toByteArray (library.getLibrary().GET_ITEM (library.getSelectedRecord()));
+        hub.SEND_PROGRAM (true, false, 0, 0, record, true, true, true);
+        hub.SendRecord (record, false, 0, 0);
+    }
+
+    void LibClass::askRename()
+    {
+        if (!library.hasValidSelection())
+            return;
+
+        const int record = library.getSelectedRecord();
+        const auto name = printableText (library.getLibrary().NAME (record));
+        ask ("Rename " + name + ":", name, "CANCEL", "OK", {}, library.getLibrary().CAT (record), renamePromptId, 0);
+    }
+
+    void LibClass::askDelete()
+    {
+        if (!library.hasValidSelection())
+            return;
+
+        const auto name = printableText (library.getLibrary().NAME (library.getSelectedRecord()));
+        ask ("Delete " + name + " ?", {}, "CANCEL", "OK", {}, -1, deletePromptId, 0);
+    }
+
+    void LibClass::askAddCurrent()
+    {
+        const auto record = hub.programBank->Patch_Get();
+        const auto name = printableText (hub.programBank->PatchGetName()).trimEnd();
+
+        if (library.getLibrary().indexOfRecord (record.begin(), (size_t) record.size()) >= 0)
+        {
+            ask (name + " Program already exists in the library.", {}, {}, {}, "OK", -1, informationId, 0);
+            return;
+        }
+
+        ask ("Program name:", name, "CANCEL", "OK", {}, juce::jlimit (0, 25, hub.programBank->PatchGetCat()),
+             addPromptId, 0);
+    }
+
+    void LibClass::addCurrent (const juce::String& name, int category)
+    {
+        if (!library.hasRoomFor (1))
+        {
+            hint.setText ("The library is full (" + juce::String (StsFile::maximumRecords) + " programs).",
+                          juce::dontSendNotification);
+            return;
+        }
+
+        auto record = hub.programBank->Patch_Get();
+        if (record.size() != recordSize)
+            return;
+
+        record.set (RecordIndex::category, (unsigned char) category);
+        // Selecting the new row loads it, so the current program takes the
+        // name and category given here.
+        library.addItem (name.isEmpty() ? juce::String ("Untitled") : name, toMemoryBlock (record));
+        libraryChanged();
+    }
+
+    void LibClass::clearAll()
+    {
+        if (!library.getLibrary().isEmpty())
+            ask ("Save Current Library?", {}, "CANCEL", "YES", "NO", -1, clearPromptId, clearSub);
+        else
+            emptyLibrary();
+    }
+
+    void LibClass::emptyLibrary()
+    {
+        const bool hadRecords = !library.getLibrary().isEmpty();
+        library.getLibrary().clear();
+        showAll();
+
+        if (hadRecords)
+            changedSinceSaved = true;
+    }
+
+    //==============================================================================
+    void LibClass::ask (const juce::String& title, const juce::String& text, const juce::String& cancelLabel,
+                        const juce::String& okLabel, const juce::String& noLabel, int category, int id, int sub)
+    {
+        if (prompt == nullptr)
+        {
+            prompt = std::make_unique<TextInputCont>();
+            prompt->addListener (this);
+            addChildComponent (*prompt);
+        }
+
+        promptId = id;
+        promptSub = sub;
+        prompt->setBounds (getLocalBounds());
+        prompt->showTextInp (title.trimEnd(), text, cancelLabel, okLabel, noLabel, category, id, sub);
+        prompt->setVisible (true);
+        prompt->toFront (false);
+
+        if (prompt->getEditor().isVisible())
+            prompt->getEditor().grabKeyboardFocus();
+    }
+
+    void LibClass::hidePrompt()
+    {
+        // The prompt is kept for the next question; hiding it from inside its
+        // own button's call is safe, deleting it would not be.
+        if (prompt != nullptr)
+        {
+            prompt->setVisible (false);
+            prompt->setBounds (-100, -100, 50, 50);
+        }
+
+        promptId = -1;
+    }
+
+    void LibClass::Msg_Action_OK (int id, int sub)
+    {
+        const auto text = prompt != nullptr ? prompt->getText() : juce::String();
+        const int category = prompt != nullptr ? prompt->getCategory() : 0;
+        hidePrompt();
+        juce::Component::SafePointer<LibClass> safe (this);
+
+        if (id == mergePromptId && sub == appendSub)
+        {
+            appendStaged();
+        }
+        else if (id == mergePromptId && sub == saveBeforeReplaceSub)
+        {
+            // Replaced only once the old library is safely in its file.
+            library.Save_As_Library_File (
+                [safe] (bool written)
+                {
+                    if (safe != nullptr && written)
+                        safe->replaceWithStaged();
+                });
+        }
+        else if (id == clearPromptId)
+        {
+            library.Save_As_Library_File (
+                [safe] (bool written)
+                {
+                    if (safe != nullptr && written)
+                        safe->emptyLibrary();
+                });
+        }
+        else if (id == deletePromptId)
+        {
+            library.removeItem();
+            libraryChanged();
+        }
+        else if (id == renamePromptId)
+        {
+            if (text.isNotEmpty() && library.hasValidSelection())
+            {
+                const int record = library.getSelectedRecord();
+                library.getLibrary().RENAME (record, text);
+                library.getLibrary().SETCAT (record, category);
+                changedSinceSaved = true;
+                Action_CatCon (library.getFilterCategory());
+            }
+        }
+        else if (id == addPromptId)
+        {
+            addCurrent (text, category);
+        }
+
+        Keep_Status();
+    }
+
+    void LibClass::Msg_Action_NO (int id, int sub)
+    {
+        hidePrompt();
+
+        if (id == mergePromptId && sub == appendSub)
+            ask ("Save the Current Library?", {}, "CANCEL", "YES", "NO", -1, mergePromptId, saveBeforeReplaceSub);
+        else if (id == mergePromptId && sub == saveBeforeReplaceSub)
+            replaceWithStaged();
+        else if (id == clearPromptId)
+            emptyLibrary();
+
+        Keep_Status();
+    }
+
+    void LibClass::Msg_Action_CANCEL (int, int)
+    {
+        hidePrompt();
+        Keep_Status();
+    }
+
+    //==============================================================================
+    void LibClass::Action_LibClick (int code, int value)
+    {
+        if (code == StsFile::countsChanged)
+        {
+            if (value == StsFile::allCounts)
+                categories.showCounts (library);
+            else
+                categories.setCategoryCount (value, library.getCategoryCount (value));
+
+            categories.setLibrarySize (library.getLibrary().getCount());
+        }
+
+        Keep_Status();
+
+        if (code == StsFile::selectionChanged)
+        {
+            list.repaint();
+            applySelected();
+        }
+    }
+
+    void LibClass::Action_LibDblClick (int, int)
+    {
+        getDoneButton().press();
+    }
+
+    void LibClass::Action_CatCon (int category)
+    {
+        if (category == CatContainer::listAll)
+        {
+            showAll();
+            return;
+        }
+
+        if (!juce::isPositiveAndBelow (category, CatContainer::numCategories))
+            return;
+
+        caption.setText (ParDes::CategoryName (category));
+        library.setFilterCategory (category);
+        library.Populate_Lib (StsFile::viewOneCategory);
+        list.rowsChanged (true);
+        Keep_Status();
+    }
+
+    //==============================================================================
+    void LibClass::paint (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colour (background));
+        g.setColour (stripe);
+        g.fillRect (0, 4, getWidth(), 2);
+    }
+
+    void LibClass::resized()
+    {
+        const int w = getWidth(), h = getHeight();
+        const int buttonX = w - buttonsFromRight;
+
+        // As many whole rows as the page has room for above the bottom margin
+        // (15 at the window's own size).
+        const int rows = juce::jmax (3, (h - listY - 8) / ProgramRowList::rowHeight);
+        list.setBounds (listX, listY, listWidth, rows * ProgramRowList::rowHeight);
+
+        const int ys[numButtons] = {10, 50, 90, h - 250, h - 130, h - 170, h - 210, h - 40};
+        for (int i = 0; i < numButtons; ++i)
+            buttons[i]->setPosition (buttonX, ys[i], buttonWidth, buttonHeight);
+
+        caption.setBounds (rightColumnX, 16, 200, 20);
+        categories.setBounds (rightColumnX, categoryY, categoryWidth, categoryHeight);
+        categories.SetPosition (0, categoryRowSpacing);
+        hint.setBounds (rightColumnX, h - 30, hintWidth, hintHeight);
+
+        if (prompt != nullptr && prompt->isVisible())
+            prompt->setBounds (getLocalBounds());
+
+        list.rowsChanged (false);
+        Keep_Status();
+    }
+
+    void LibClass::mouseDown (const juce::MouseEvent&)
+    {
+        Action_CatCon (library.getFilterCategory());
+    }
+} // namespace korvane

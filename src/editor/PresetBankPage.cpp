@@ -1,0 +1,277 @@
+#include "editor/PresetBankPage.h"
+
+#include "data/PrintableText.h"
+#include "device/MidiCntrState.h"
+#include "widgets/KorvaneLookAndFeel.h"
+#include "widgets/ParDesMenus.h"
+
+namespace korvane
+{
+    namespace
+    {
+        struct ButtonSpec
+        {
+            const char* caption;
+            int id;
+            const char* hint;
+        };
+
+        const ButtonSpec buttonSpecs[PresetBankPage::numButtons] = {
+            {"LOAD", PresetBankPage::loadId, "Load preset or preset bank from files."},
+            {"SAVE", PresetBankPage::saveId, "Save th current preset or preset bank."},
+            {"APPLY", PresetBankPage::applyId, "Apply the current preset from the preset bank."},
+            {"RENAME", PresetBankPage::renameId, "Rename the current preset."},
+            {"SET CURRENT", PresetBankPage::setCurrentId, "Import current preset to the preset bank."},
+            {"DONE", PresetBankPage::doneId, ""},
+        };
+
+        constexpr int listX = 20, listY = 10, listWidth = 334;
+        constexpr int buttonWidth = 100, buttonHeight = 34, buttonsFromRight = 120;
+        constexpr int hintX = 400, hintWidth = 400, hintHeight = 24;
+
+        const juce::Colour pageBackground (0xff373535);
+        const juce::Colour stripe (0xff0a0a0a);
+    } // namespace
+
+    PresetBankPage::PresetBankPage (MidiCntrState& hubToUse, PresetBankHost& plugin, FileChooserSeam& chooser)
+        : hub (hubToUse), operations (hubToUse, plugin, chooser), list (hubToUse)
+    {
+        setWantsKeyboardFocus (false);
+
+        list.addListener (this);
+        addAndMakeVisible (list);
+
+        for (const auto& spec : buttonSpecs)
+        {
+            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f, spec.hint));
+            button->addListener (this);
+            addChildComponent (button);
+        }
+
+        hint.setFont (KorvaneLookAndFeel::arial (15.0f));
+        hint.setJustificationType (juce::Justification::centredLeft);
+        hint.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
+        hint.setEditable (false);
+        hint.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (hint);
+
+        operations.onActionDone = [this]
+        {
+            list.repaint();
+            Keep_Status();
+        };
+
+        setSize (500, 600);
+        Keep_Status();
+    }
+
+    PresetBankPage::~PresetBankPage()
+    {
+        list.removeListener (this);
+    }
+
+    LibBut* PresetBankPage::findButton (int id) const noexcept
+    {
+        for (auto* button : buttons)
+            if (button->getId() == id)
+                return button;
+
+        return nullptr;
+    }
+
+    void PresetBankPage::showCurrentSlot()
+    {
+        list.Set_ListIndex (hub.currentHostProgram.load());
+        list.repaint();
+        Keep_Status();
+    }
+
+    void PresetBankPage::Keep_Status()
+    {
+        const bool hasRows = list.getNumRows() > 0;
+        const bool visible[numButtons] = {true, hasRows, false, hasRows && list.getSelectedSlot() >= 0, true, true};
+
+        for (int i = 0; i < numButtons; ++i)
+            if (buttons[i]->isVisible() != visible[i])
+                buttons[i]->setVisible (visible[i]);
+    }
+
+    //==============================================================================
+    void PresetBankPage::LibBut_Clicked (LibBut*, int id)
+    {
+        switch (id)
+        {
+        case loadId: showMenu (operations.loadMenu(), loadId, true); break;
+        case saveId: showMenu (operations.saveMenu(), saveId, false); break;
+        case applyId: operations.Function_Apply (list.getSelectedSlot()); break;
+        case renameId: Function_Rename(); break;
+        case setCurrentId: Function_SetCurrent(); break;
+        default: break; // DONE belongs to the window
+        }
+
+        Keep_Status();
+    }
+
+    void PresetBankPage::LibBut_Enter (LibBut* button, int)
+    {
+        hint.setText (button->getHint(), juce::dontSendNotification);
+    }
+
+    void PresetBankPage::LibBut_Exit (LibBut*, int)
+    {
+        hint.setText ({}, juce::dontSendNotification);
+    }
+
+    void PresetBankPage::showMenu (const std::vector<Plugin_Bank::MenuItem>& items, int buttonId, bool isLoad)
+    {
+        juce::PopupMenu menu;
+        for (const auto& item : items)
+        {
+            if (item.id == Plugin_Bank::separatorId)
+                menu.addSeparator();
+            else
+                menu.addItem (item.id, printableText (item.text));
+        }
+
+        ParDesMenus::ShowMenuAt (menu, findButton (buttonId),
+                                 [safe = juce::Component::SafePointer<PresetBankPage> (this), isLoad] (int id)
+                                 {
+                                     if (safe == nullptr)
+                                         return;
+
+                                     if (isLoad)
+                                         safe->operations.Load_Action (id);
+                                     else
+                                         safe->operations.Save_Action (id);
+                                 });
+    }
+
+    void PresetBankPage::Function_Rename()
+    {
+        const auto request = operations.Function_Rename (list.getSelectedSlot());
+        if (!request)
+            return;
+
+        if (prompt == nullptr)
+        {
+            prompt = std::make_unique<TextInputCont>();
+            prompt->addListener (this);
+            addChildComponent (*prompt);
+        }
+
+        prompt->setBounds (getLocalBounds());
+        prompt->showTextInp (printableText (request->title).trimEnd(), printableText (request->initialText), "CANCEL",
+                             "OK", {}, juce::jlimit (0, 25, request->category), Plugin_Bank::renamePromptId,
+                             request->slot);
+        prompt->setVisible (true);
+        prompt->toFront (false);
+        prompt->getEditor().grabKeyboardFocus();
+    }
+
+    void PresetBankPage::Function_SetCurrent()
+    {
+        if (setCurrentDialog == nullptr)
+        {
+            setCurrentDialog = std::make_unique<TextSetCurCont> (hub);
+            setCurrentDialog->addListener (this);
+            addChildComponent (*setCurrentDialog);
+        }
+
+        setCurrentDialog->setBounds (getLocalBounds());
+        setCurrentDialog->showPresetSel();
+        setCurrentDialog->toFront (false);
+        setCurrentDialog->getNameField().grabKeyboardFocus();
+    }
+
+    void PresetBankPage::hidePrompt()
+    {
+        // Kept for the next question: hidden from inside its own button's
+        // call, never deleted there.
+        if (prompt != nullptr)
+        {
+            prompt->setVisible (false);
+            prompt->setBounds (-100, -100, 50, 50);
+        }
+    }
+
+    void PresetBankPage::hideSetCurrent()
+    {
+        if (setCurrentDialog != nullptr)
+            setCurrentDialog->setVisible (false);
+    }
+
+    //==============================================================================
+    void PresetBankPage::Msg_Action_OK (int id, int sub)
+    {
+        const auto text = prompt != nullptr ? prompt->getText() : juce::String();
+        const int category = prompt != nullptr ? prompt->getCategory() : 0;
+        hidePrompt();
+        operations.Msg_Action_OK (id, sub, text, category);
+        Keep_Status();
+    }
+
+    void PresetBankPage::Msg_Action_NO (int, int)
+    {
+        hidePrompt();
+    }
+
+    void PresetBankPage::Msg_Action_CANCEL (int, int)
+    {
+        hidePrompt();
+    }
+
+    void PresetBankPage::Action_PlugClick (int, int)
+    {
+        Keep_Status();
+        operations.Function_Apply (list.getSelectedSlot());
+    }
+
+    void PresetBankPage::Action_PlugDblClick (int, int)
+    {
+        getDoneButton().press();
+    }
+
+    void PresetBankPage::SetCur_Action_OK (int slot)
+    {
+        const auto name = setCurrentDialog != nullptr ? setCurrentDialog->getName() : juce::String();
+        hideSetCurrent();
+        operations.SetCur_Action_OK (slot, name);
+        list.Set_ListIndex (slot);
+        list.repaint();
+        Keep_Status();
+    }
+
+    void PresetBankPage::SetCur_Action_CANCEL()
+    {
+        hideSetCurrent();
+    }
+
+    //==============================================================================
+    void PresetBankPage::paint (juce::Graphics& g)
+    {
+        g.fillAll (pageBackground);
+        g.setColour (stripe);
+        g.fillRect (0, 4, getWidth(), 2);
+    }
+
+    void PresetBankPage::resized()
+    {
+        const int w = getWidth(), h = getHeight();
+        const int rows = juce::jmax (3, (h - listY - 8) / ProgramRowList::rowHeight);
+        list.setBounds (listX, listY, listWidth, rows * ProgramRowList::rowHeight);
+
+        const int x = w - buttonsFromRight;
+        const int ys[numButtons] = {10, 50, h - 210, h - 130, h - 170, h - 40};
+        for (int i = 0; i < numButtons; ++i)
+            buttons[i]->setPosition (x, ys[i], buttonWidth, buttonHeight);
+
+        hint.setBounds (hintX, h - 30, hintWidth, hintHeight);
+
+        if (prompt != nullptr && prompt->isVisible())
+            prompt->setBounds (getLocalBounds());
+        if (isSetCurrentShown())
+            setCurrentDialog->setBounds (getLocalBounds());
+
+        Keep_Status();
+    }
+} // namespace korvane

@@ -1,0 +1,695 @@
+// The library window opened from the application bar: its two pages, the
+// library's loads, merges, filter, rename, delete, clear and add with their
+// questions, the preset bank's slots, and the default library file, all
+// through clicks on the real window against the real processor and the
+// synthesizer model.
+
+#include "CommandTestSupport.h"
+
+#include "data/ParDes.h"
+#include "files/FileMan.h"
+
+#include <filesystem>
+
+using namespace korvane;
+using namespace korvane::test;
+
+namespace
+{
+    ByteArray recordIn (int category, const juce::String& name, int seed)
+    {
+        auto record = CommandRig::recordNamed (name, seed);
+        record.set (RecordIndex::category, (unsigned char) category);
+        return record;
+    }
+
+    /** A library file image of the records, markers included. */
+    juce::MemoryBlock libraryImage (const std::vector<ByteArray>& records)
+    {
+        auto image = StsFile::H_KORV_LIB_S();
+        for (const auto& r : records)
+            image.append (r.begin(), (size_t) r.size());
+        image.append (StsFile::H_KORV_LIB_E().getData(), (size_t) StsFile::markerSize);
+        return image;
+    }
+
+    bool sameBytes (const juce::MemoryBlock& a, const ByteArray& b)
+    {
+        return a.getSize() == (size_t) b.size() && std::memcmp (a.getData(), b.begin(), a.getSize()) == 0;
+    }
+
+    /** Counts what the processor tells its host about presets. */
+    struct HostWatch final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                ++programChanges;
+        }
+        int programChanges = 0;
+    };
+
+    struct LibraryRig : CommandRig
+    {
+        ~LibraryRig() { windowMouse.reset(); }
+
+        /** Clicks the application bar's library button and takes the window's mouse. */
+        Lib_Manager_Win& open()
+        {
+            auto& button = main().getAppBar().getLibraryButton();
+            click (button);
+            auto* w = main().getLibraryWindow();
+            EXPECT_NE (w, nullptr);
+            if (windowMouse == nullptr)
+                windowMouse = std::make_unique<MouseDriver> (*w, MouseDriver::Focus::take);
+            pumpMessages (10);
+            return *w;
+        }
+
+        Lib_Manager_Comp& content() { return main().getLibraryWindow()->getContent(); }
+
+        juce::Point<float> inWindow (juce::Component& c, float x, float y)
+        {
+            return main().getLibraryWindow()->getLocalPoint (&c, juce::Point<float> (x, y));
+        }
+
+        void clickAt (juce::Component& c, float x, float y,
+                      juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier, int extra = 0)
+        {
+            const auto at = inWindow (c, x, y);
+            windowMouse->click (at.x, at.y, button, extra);
+            pumpMessages (10);
+        }
+
+        void clickOn (juce::Component& c) { clickAt (c, (float) c.getWidth() * 0.5f, (float) c.getHeight() * 0.5f); }
+
+        /** Clicks a button that opens a menu and chooses the item with this text. */
+        bool choose (juce::Component& button, const juce::String& item)
+        {
+            clickOn (button);
+            return waitForMenu() != nullptr && chooseMenuItem (item);
+        }
+
+        LibClass& libraryPage()
+        {
+            if (content().getLibraryPage() == nullptr || !content().isLibraryShown())
+                clickOn (content().getTab (Lib_Manager_Comp::libraryTabId));
+            return *content().getLibraryPage();
+        }
+
+        PresetBankPage& presetPage()
+        {
+            if (!content().isPresetBankShown())
+                clickOn (content().getTab (Lib_Manager_Comp::presetTabId));
+            return *content().getPresetPage();
+        }
+
+        void clickRow (ProgramRowList& list, int row, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+                       int extra = 0)
+        {
+            list.showRow (row);
+            clickAt (list, 120.0f, (float) ((row - list.getTopRow()) * ProgramRowList::rowHeight + 17), button, extra);
+        }
+
+        /** Answers the page's open question with the button captioned so. */
+        void answer (TextInputCont& prompt, const juce::String& caption)
+        {
+            for (auto* b : {&prompt.getOkButton(), &prompt.getNoButton(), &prompt.getCancelButton()})
+                if (b->isVisible() && b->getCaption() == caption)
+                {
+                    clickOn (*b);
+                    return;
+                }
+            ADD_FAILURE() << "no button " << caption << " on \"" << prompt.getTitleLabel().getText() << "\"";
+        }
+
+        juce::File writeLibraryFile (const char* name, const std::vector<ByteArray>& records)
+        {
+            auto file = folder.getChildFile (name);
+            const auto image = libraryImage (records);
+            file.replaceWithData (image.getData(), image.getSize());
+            return file;
+        }
+
+        /** Loads a library file through LOAD > From Library File. */
+        void loadLibraryFile (LibClass& page, const juce::File& file)
+        {
+            chooser.willChoose (file);
+            ASSERT_TRUE (choose (*page.findButton (LibClass::loadId), "From Library File"));
+        }
+
+        std::unique_ptr<MouseDriver> windowMouse;
+    };
+
+    const std::vector<ByteArray> threePrograms = {recordIn (3, "Brass Wall", 1), recordIn (3, "Horn Stab", 2),
+                                                  recordIn (7, "Glass Pad", 3)};
+} // namespace
+
+//==============================================================================
+TEST (LibraryWindow, OpensOnThePresetBankWithTheCurrentSlotAndKeepsThePageLastShown)
+{
+    LibraryRig rig;
+    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
+    const auto image = libraryImage (threePrograms);
+    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+
+    rig.processor->setCurrentProgram (5);
+    const auto patchBefore = rig.hub().programBank->Patch_Get();
+    auto& window = rig.open();
+
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isAlwaysOnTop());
+    EXPECT_EQ (window.getName(), "Korvane Library");
+    EXPECT_TRUE (rig.content().isPresetBankShown());
+    EXPECT_EQ (rig.content().getTitle(), "PRESET BANK");
+    EXPECT_EQ (rig.content().getPresetPage()->getList().getSelectedSlot(), 5);
+    EXPECT_EQ (rig.hub().programBank->Patch_Get(), patchBefore);
+    EXPECT_EQ (rig.content().getLibraryPage(), nullptr);
+
+    // The LIBRARY tab reads the default library file the first time.
+    auto& page = rig.libraryPage();
+    EXPECT_EQ (rig.content().getTitle(), "LIBRARY");
+    EXPECT_EQ (page.getLibrary().getLibrary().getCount(), 3);
+    EXPECT_FALSE (rig.content().getPresetPage()->isVisible());
+
+    // DONE hides the whole window; opening it again shows the library page.
+    rig.clickOn (page.getDoneButton());
+    EXPECT_FALSE (window.isVisible());
+    rig.open();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (rig.content().isLibraryShown());
+    EXPECT_EQ (&rig.libraryPage(), &page);
+
+    // Its own close button hides it too; the key strip is there for playing.
+    rig.clickAt (rig.content().getWindowControl(), 8.0f, 11.0f);
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_EQ (rig.content().getKeyStrip().getId(), KeyPlayClass::libraryId);
+}
+
+TEST (LibraryWindow, ButtonsFollowTheLibraryAndTheSelection)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+
+    const auto visibleCaptions = [&page]
+    {
+        juce::StringArray shown;
+        for (int i = 0; i < LibClass::numButtons; ++i)
+            if (page.getButton (i).isVisible())
+                shown.add (page.getButton (i).getCaption());
+        return shown.joinIntoString (",");
+    };
+
+    EXPECT_EQ (visibleCaptions(), "LOAD,ADD CURRENT,DONE");
+
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+    EXPECT_EQ (visibleCaptions(), "LOAD,SAVE,CLEAR ALL,ADD CURRENT,DONE");
+
+    rig.clickRow (page.getList(), 1);
+    EXPECT_EQ (visibleCaptions(), "LOAD,SAVE,CLEAR ALL,RENAME,DELETE,ADD CURRENT,DONE");
+
+    // Every button lies inside the page.
+    for (int i = 0; i < LibClass::numButtons; ++i)
+        EXPECT_TRUE (page.getLocalBounds().contains (page.getButton (i).getBounds())) << i;
+
+    // Hovering a button shows its hint.
+    const auto at = rig.inWindow (*page.findButton (LibClass::saveId), 50.0f, 17.0f);
+    rig.windowMouse->move (at.x, at.y);
+    pumpMessages (5);
+    EXPECT_EQ (page.getHint(), "Save Library File");
+}
+
+TEST (LibraryWindow, LoadingAsksWhetherToAppendAndReplacesOnlyWhenTold)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    const auto file = rig.writeLibraryFile ("three.k_l", threePrograms);
+
+    // Into an empty library: no question.
+    rig.loadLibraryFile (page, file);
+    EXPECT_FALSE (page.isPromptShown());
+    ASSERT_EQ (library.getCount(), 3);
+    EXPECT_EQ (library.NAME (2), "Glass Pad       ");
+    EXPECT_EQ (page.getHint(), "3 programs read from three.k_l");
+
+    // Again: append doubles every record.
+    rig.loadLibraryFile (page, file);
+    ASSERT_TRUE (page.isPromptShown());
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Append Programs?");
+    rig.answer (*page.getPrompt(), "YES");
+    EXPECT_EQ (library.getCount(), 6);
+
+    // NO, then NO again: replaced without saving.
+    const auto other = rig.writeLibraryFile ("one.k_l", {recordIn (1, "Solo Line", 9)});
+    rig.loadLibraryFile (page, other);
+    rig.answer (*page.getPrompt(), "NO");
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Save the Current Library?");
+    rig.answer (*page.getPrompt(), "NO");
+    EXPECT_FALSE (page.isPromptShown());
+    ASSERT_EQ (library.getCount(), 1);
+    EXPECT_EQ (library.NAME (0).trimEnd(), "Solo Line");
+
+    // CANCEL merges nothing; a cancelled file dialog asks nothing.
+    rig.loadLibraryFile (page, file);
+    rig.answer (*page.getPrompt(), "CANCEL");
+    EXPECT_EQ (library.getCount(), 1);
+    rig.chooser.willCancel();
+    ASSERT_TRUE (rig.choose (*page.findButton (LibClass::loadId), "From Library File"));
+    EXPECT_FALSE (page.isPromptShown());
+    EXPECT_EQ (library.getCount(), 1);
+}
+
+TEST (LibraryWindow, ImportsBanksPresetSlotsAndProgramBankFiles)
+{
+    LibraryRig rig;
+    for (int p = 0; p < programsPerBank; ++p)
+    {
+        rig.hub().bankA->SetData (p, recordIn (p % 26, "A" + juce::String (p), p));
+        rig.hub().bankB->SetData (p, recordIn (2, "B" + juce::String (p), 1000 + p));
+    }
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+
+    EXPECT_EQ (page.importMenu().getNumItems(), 5); // and two separators
+    ASSERT_TRUE (rig.choose (*page.findButton (LibClass::loadId), "Program Bank A"));
+    ASSERT_EQ (library.getCount(), 128);
+    EXPECT_EQ (library.NAME (127).trimEnd(), "A127");
+
+    // Bank B appended: category 2 now counts bank B's 128 and bank A's own.
+    ASSERT_TRUE (rig.choose (*page.findButton (LibClass::loadId), "Program Bank B"));
+    rig.answer (*page.getPrompt(), "YES");
+    EXPECT_EQ (library.getCount(), 256);
+    EXPECT_EQ (page.getCategories().getLabel (2).getText(), juce::String (128 + 5));
+    EXPECT_EQ (page.getCategories().getLabel (CatContainer::listAll).getText(), "Size: 256");
+
+    // The preset slots (all the init program here) are one distinct record.
+    ASSERT_TRUE (rig.choose (*page.findButton (LibClass::loadId), "Import from FX Preset Bank"));
+    rig.answer (*page.getPrompt(), "YES");
+    EXPECT_EQ (library.getCount(), 257);
+
+    // A program-bank file of dumps, read through the file dialog.
+    juce::MemoryBlock dumps;
+    for (int p = 0; p < 4; ++p)
+    {
+        const auto dump = Qor_Program::buildDump (recordIn (5, "File " + juce::String (p), 500 + p), true, 0, p);
+        dumps.append (dump.begin(), (size_t) dump.size());
+    }
+    const auto bankFile = rig.folder.getChildFile ("four.syx");
+    bankFile.replaceWithData (dumps.getData(), dumps.getSize());
+    rig.chooser.willChoose (bankFile);
+    ASSERT_TRUE (rig.choose (*page.findButton (LibClass::loadId), "From Program Bank File"));
+    rig.answer (*page.getPrompt(), "NO");
+    rig.answer (*page.getPrompt(), "NO");
+    ASSERT_EQ (library.getCount(), 4);
+    EXPECT_EQ (library.NAME (3).trimEnd(), "File 3");
+}
+
+TEST (LibraryWindow, ARowClickLoadsTheProgramWithoutTouchingThePresetSlots)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+    const auto slotsBefore = rig.hub().programBank->bank;
+    rig.model.sysexReceived.clear();
+
+    rig.clickRow (page.getList(), 2);
+    rig.settle();
+
+    EXPECT_EQ (page.getLibrary().getSelectedRow(), 2);
+    EXPECT_EQ (rig.hub().programBank->Patch_Get(), threePrograms[2]);
+    EXPECT_EQ (rig.hub().programBank->bank, slotsBefore);
+    EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, threePrograms[2]));
+    EXPECT_EQ (rig.main().getEditorPanel().getLcd().getName().trimEnd(), "Glass Pad");
+
+    // A double click loads and closes the window.
+    const auto at = rig.inWindow (page.getList(), 120.0f, 17.0f);
+    rig.windowMouse->doubleClick (at.x, at.y);
+    pumpMessages (10);
+    EXPECT_EQ (rig.hub().programBank->Patch_Get(), threePrograms[0]);
+    EXPECT_FALSE (rig.main().getLibraryWindow()->isVisible());
+}
+
+TEST (LibraryWindow, CategoryFilterShowsOnlyThatCategoryWithItsCount)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+
+    EXPECT_EQ (page.getCategories().getLabel (3).getText(), "2");
+    EXPECT_EQ (page.getCategories().getLabel (7).getText(), "1");
+    EXPECT_EQ (page.getCategories().getLabel (4).getText(), "");
+
+    rig.clickOn (page.getCategories().getButton (3));
+    EXPECT_EQ (page.getCaption(), ParDes::CategoryName (3));
+    EXPECT_EQ (page.getList().getNumRows(), 2);
+    EXPECT_EQ (page.getList().getRowText (1).name.trimEnd(), "Horn Stab");
+    EXPECT_EQ (page.getList().getRowText (1).number, "2");
+
+    rig.clickOn (page.getCategories().getButton (CatContainer::listAll));
+    EXPECT_EQ (page.getCaption(), "");
+    EXPECT_EQ (page.getList().getNumRows(), 3);
+}
+
+TEST (LibraryWindow, RenameDeleteAndClearAskFirst)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+
+    // Rename the second record into category 9, typed over the full name.
+    rig.clickRow (page.getList(), 1);
+    rig.clickOn (*page.findButton (LibClass::renameId));
+    ASSERT_TRUE (page.isPromptShown());
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Rename Horn Stab       :");
+    EXPECT_EQ (page.getPrompt()->getText(), "Horn Stab       ");
+    page.getPrompt()->getEditor().setText ("Stab Two");
+    ASSERT_TRUE (page.getPrompt()->isCategoryShown());
+    const auto strip = page.getPrompt()->getCategoryArea();
+    rig.clickAt (*page.getPrompt(), (float) strip.getCentreX(), (float) strip.getCentreY());
+    ASSERT_NE (waitForMenu(), nullptr);
+    ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName (9)));
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_EQ (library.NAME (1), "Stab Two        ");
+    EXPECT_EQ (library.CAT (1), 9);
+    // The list follows the last chosen category (none chosen: 0).
+    EXPECT_EQ (page.getLibrary().getViewMode(), StsFile::viewOneCategory);
+
+    // Delete asks with the full name; CANCEL keeps, OK removes.
+    rig.clickOn (page.getCategories().getButton (CatContainer::listAll));
+    rig.clickRow (page.getList(), 0);
+    rig.clickOn (*page.findButton (LibClass::deleteId));
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Delete Brass Wall       ?");
+    rig.answer (*page.getPrompt(), "CANCEL");
+    EXPECT_EQ (library.getCount(), 3);
+    rig.clickOn (*page.findButton (LibClass::deleteId));
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_EQ (library.getCount(), 2);
+
+    // CLEAR ALL: YES saves first (a cancelled save empties nothing), NO empties.
+    rig.clickOn (*page.findButton (LibClass::clearAllId));
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Save Current Library?");
+    rig.chooser.willCancel();
+    rig.answer (*page.getPrompt(), "YES");
+    EXPECT_EQ (library.getCount(), 2);
+    rig.clickOn (*page.findButton (LibClass::clearAllId));
+    rig.answer (*page.getPrompt(), "NO");
+    EXPECT_EQ (library.getCount(), 0);
+    EXPECT_FALSE (page.findButton (LibClass::clearAllId)->isVisible());
+}
+
+TEST (LibraryWindow, AddCurrentNamesTheProgramAndRefusesADuplicate)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    rig.hub().programBank->Patch_Set (recordIn (4, "Warm Keys", 40));
+
+    rig.clickOn (*page.findButton (LibClass::addCurrentId));
+    ASSERT_TRUE (page.isPromptShown());
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Program name:");
+    EXPECT_EQ (page.getPrompt()->getText(), "Warm Keys");
+    EXPECT_EQ (page.getPrompt()->getCategory(), 4);
+    page.getPrompt()->getEditor().setText ({});
+    rig.answer (*page.getPrompt(), "OK");
+
+    ASSERT_EQ (library.getCount(), 1);
+    EXPECT_EQ (library.NAME (0), "Untitled        ");
+    // Selected, so it became the current program under its new name.
+    EXPECT_EQ (rig.hub().programBank->PatchGetName(), "Untitled        ");
+
+    rig.clickOn (*page.findButton (LibClass::addCurrentId));
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Untitled Program already exists in the library.");
+    EXPECT_FALSE (page.getPrompt()->getOkButton().isVisible());
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_FALSE (page.isPromptShown());
+    EXPECT_EQ (library.getCount(), 1);
+}
+
+TEST (LibraryWindow, SavedLibraryReadsBackByteForByteAndTheDefaultFileFollowsTheLibrary)
+{
+    const auto image = libraryImage (threePrograms);
+    {
+        LibraryRig rig;
+        rig.open();
+        auto& page = rig.libraryPage();
+        rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+
+        const auto saved = rig.folder.getChildFile ("saved.k_l");
+        rig.chooser.willChoose (saved);
+        rig.clickOn (*page.findButton (LibClass::saveId));
+        juce::MemoryBlock written;
+        ASSERT_TRUE (saved.loadFileAsData (written));
+        EXPECT_EQ (written, image);
+        EXPECT_EQ (page.getHint(), "Saved saved.k_l");
+
+        // Closing the editor writes the default library.
+        rig.windowMouse.reset();
+        rig.closeEditor();
+        juce::MemoryBlock defaultFile;
+        ASSERT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (defaultFile));
+        EXPECT_EQ (defaultFile, image);
+    }
+}
+
+TEST (LibraryWindow, AnEmptiedLibraryStaysEmptyAfterTheNextStart)
+{
+    LibraryRig rig;
+    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
+    const auto image = libraryImage (threePrograms);
+    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+
+    rig.open();
+    auto& page = rig.libraryPage();
+    ASSERT_EQ (page.getLibrary().getLibrary().getCount(), 3);
+    rig.clickOn (*page.findButton (LibClass::clearAllId));
+    rig.answer (*page.getPrompt(), "NO");
+
+    rig.windowMouse.reset();
+    rig.closeEditor();
+    rig.openEditor();
+    rig.open();
+    EXPECT_EQ (rig.libraryPage().getLibrary().getLibrary().getCount(), 0);
+
+    // A library left as it was read never writes over its file.
+    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+    rig.windowMouse.reset();
+    rig.closeEditor();
+    juce::MemoryBlock kept;
+    ASSERT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (kept));
+    EXPECT_EQ (kept, image);
+}
+
+TEST (LibraryWindow, BadLibraryFilesAreReportedAndLoseNothing)
+{
+    LibraryRig rig;
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("three.k_l", threePrograms));
+
+    // A last record cut short is skipped, with a word in the hint line.
+    auto cut = libraryImage ({recordIn (1, "Whole", 11), recordIn (1, "Cut", 12)});
+    cut.setSize (cut.getSize() - 13 - 150);
+    const auto cutFile = rig.folder.getChildFile ("cut.k_l");
+    cutFile.replaceWithData (cut.getData(), cut.getSize());
+    rig.loadLibraryFile (page, cutFile);
+    EXPECT_EQ (page.getHint(), "cut.k_l: the last program is incomplete and was skipped.");
+    rig.answer (*page.getPrompt(), "YES");
+    ASSERT_EQ (library.getCount(), 4);
+    EXPECT_EQ (library.NAME (3).trimEnd(), "Whole");
+
+    // Nothing but a marker; and a file too large to be a library.
+    const auto empty = rig.folder.getChildFile ("empty.k_l");
+    empty.replaceWithData (StsFile::H_KORV_LIB_S().getData(), StsFile::markerSize);
+    rig.loadLibraryFile (page, empty);
+    EXPECT_EQ (page.getHint(), "No programs found in empty.k_l");
+    EXPECT_FALSE (page.isPromptShown());
+
+    const auto huge = rig.folder.getChildFile ("huge.k_l");
+    huge.replaceWithData (StsFile::H_KORV_LIB_S().getData(), StsFile::markerSize);
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), FileManFunctions::largestFileRead + 400);
+    rig.loadLibraryFile (page, huge);
+    EXPECT_EQ (page.getHint(), "huge.k_l is too large to be a library.");
+    EXPECT_FALSE (page.isPromptShown());
+    EXPECT_EQ (library.getCount(), 4);
+
+    // Names with bytes outside 32..126 are shown printable, 16 characters.
+    auto odd = recordIn (1, "x", 13);
+    const unsigned char badName[16] = {'O', 0x01, 'd', 0xFF, 'N', 0, 'm', 0x7F, 'e', 0x0A, 's', 's', 's', 's', 's', 's'};
+    for (int i = 0; i < 16; ++i)
+        odd.set (RecordIndex::nameStart + i, badName[i]);
+    odd.set (RecordIndex::category, 200);
+    rig.loadLibraryFile (page, rig.writeLibraryFile ("odd.k_l", {odd}));
+    rig.answer (*page.getPrompt(), "YES");
+    ASSERT_EQ (library.getCount(), 5);
+    const auto row = page.getList().getRowText (4);
+    EXPECT_EQ (row.name.length(), 16);
+    EXPECT_TRUE (row.name.containsOnly (" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                                        "abcdefghijklmnopqrstuvwxyz{|}~"))
+        << row.name;
+    EXPECT_TRUE (row.name.startsWith ("O")) << row.name;
+    EXPECT_EQ (row.category, "");
+    rig.clickRow (page.getList(), 4);
+    EXPECT_EQ (page.getLibrary().getSelectedRecord(), 4);
+}
+
+TEST (LibraryWindow, ABigLibraryScrollsAndPaintsOnlyTheRowsInView)
+{
+    LibraryRig rig;
+    std::vector<ByteArray> many;
+    juce::MemoryBlock image = StsFile::H_KORV_LIB_S();
+    for (int i = 0; i < 100000; ++i)
+    {
+        auto r = recordIn (i % 26, "P" + juce::String (i), 0);
+        r.set (0, (unsigned char) (i & 0x7F));
+        r.set (1, (unsigned char) ((i >> 7) & 0x7F));
+        r.set (2, (unsigned char) ((i >> 14) & 0x7F));
+        image.append (r.begin(), (size_t) r.size());
+    }
+    image.append (StsFile::H_KORV_LIB_E().getData(), (size_t) StsFile::markerSize);
+    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
+    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& list = page.getList();
+    ASSERT_EQ (list.getNumRows(), 100000);
+    EXPECT_TRUE (list.getScrollBar().isVisible());
+
+    const auto wheelAt = rig.inWindow (list, 100.0f, 100.0f);
+    rig.windowMouse->wheel (wheelAt.x, wheelAt.y, -1);
+    rig.windowMouse->wheel (wheelAt.x, wheelAt.y, -1);
+    pumpMessages (5);
+    EXPECT_EQ (list.getTopRow(), 2);
+
+    // Dragging the thumb to the bottom of the track reaches the last rows.
+    auto& bar = list.getScrollBar();
+    const auto thumb = bar.getThumbBounds();
+    const auto from = rig.inWindow (bar, (float) thumb.getCentreX(), (float) thumb.getCentreY());
+    const auto to = rig.inWindow (bar, (float) thumb.getCentreX(), (float) bar.getHeight() + 50.0f);
+    rig.windowMouse->press (from.x, from.y);
+    rig.windowMouse->drag (to.x, to.y);
+    rig.windowMouse->release (to.x, to.y);
+    pumpMessages (5);
+    EXPECT_EQ (list.getTopRow(), 100000 - list.getVisibleRows());
+
+    auto snapshot = list.createComponentSnapshot (list.getLocalBounds());
+    EXPECT_LE (list.rowsLastPainted(), list.getVisibleRows() + 1);
+    EXPECT_GT (list.rowsLastPainted(), 0);
+
+    rig.clickOn (page.getCategories().getButton (25));
+    EXPECT_EQ (list.getNumRows(), page.getLibrary().getCategoryCount (25));
+    EXPECT_EQ (list.getTopRow(), 0);
+}
+
+//==============================================================================
+TEST (PresetBankWindow, ARowClickSwitchesSlotsAndKeepsTheEditsInTheSlotLeft)
+{
+    LibraryRig rig;
+    for (int slot = 0; slot < programsPerBank; ++slot)
+        rig.hub().programBank->SetData (slot, recordIn (slot % 26, "Slot " + juce::String (slot), slot));
+    rig.processor->setCurrentProgram (0);
+    rig.open();
+    auto& page = rig.presetPage();
+    auto& list = page.getList();
+    EXPECT_EQ (list.getNumRows(), 128);
+    EXPECT_EQ (list.getRowText (127).number, "128");
+
+    // An edit of the current program, then slot 3.
+    rig.processor->CHANGE_PARAMETER (15, 33, true, false, false);
+    auto edited = rig.hub().programBank->Patch_Get();
+    rig.clickRow (list, 3);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 3);
+    EXPECT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "Slot 3");
+    EXPECT_TRUE (sameBytes (rig.hub().programBank->GetDataM (0), edited));
+
+    // Clicking the current slot (with any button) reloads nothing. A click
+    // on the page between them keeps two clicks from making a double click,
+    // which would close the window.
+    rig.processor->CHANGE_PARAMETER (15, 44, true, false, false);
+    edited = rig.hub().programBank->Patch_Get();
+    const auto apart = [&rig, &page] { rig.clickAt (page, (float) page.getWidth() - 250.0f, 200.0f); };
+    apart();
+    rig.clickRow (list, 3);
+    apart();
+    rig.clickRow (list, 3, juce::ModifierKeys::rightButtonModifier);
+    apart();
+    rig.clickRow (list, 3, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (rig.hub().programBank->Patch_Get(), edited);
+    EXPECT_TRUE (rig.main().getLibraryWindow()->isVisible());
+
+    // A right click on another slot switches to it once.
+    rig.clickRow (list, 9, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 9);
+    EXPECT_TRUE (sameBytes (rig.hub().programBank->GetDataM (3), edited));
+}
+
+TEST (PresetBankWindow, SetCurrentStoresTheNamedProgramInTheChosenSlotAndTellsTheHost)
+{
+    LibraryRig rig;
+    HostWatch watch;
+    rig.processor->addListener (&watch);
+    rig.hub().programBank->Patch_Set (recordIn (6, "Edited Lead", 70));
+    rig.open();
+    auto& page = rig.presetPage();
+
+    rig.clickOn (*page.findButton (PresetBankPage::setCurrentId));
+    auto* dialog = page.getSetCurrentDialog();
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (page.isSetCurrentShown());
+    EXPECT_EQ (dialog->getName(), "Edited Lead");
+    EXPECT_TRUE (dialog->getSlotText().startsWith ("1    "));
+    EXPECT_EQ (dialog->getSlotText().length(), 5 + 16);
+
+    // The slot box opens the 128 slots; slot 12 is chosen.
+    const auto box = dialog->getSlotBox();
+    rig.clickAt (*dialog, (float) box.getCentreX(), (float) box.getCentreY());
+    ASSERT_NE (waitForMenu(), nullptr);
+    EXPECT_EQ (openMenuTexts().size(), 128);
+    ASSERT_TRUE (chooseMenuItem ("12    " + rig.hub().programBank->get_ProgramName (11)));
+    EXPECT_EQ (dialog->getTargetSlot(), 11);
+
+    dialog->getNameField().setText ("My Lead");
+    const int changesBefore = watch.programChanges;
+    rig.clickOn (dialog->getOkButton());
+
+    EXPECT_FALSE (page.isSetCurrentShown());
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 11);
+    EXPECT_EQ (rig.processor->getProgramName (11), "My Lead         ");
+    EXPECT_EQ (page.getList().getSelectedSlot(), 11);
+    EXPECT_EQ (page.getList().getRowText (11).name, "My Lead         ");
+    EXPECT_GT (watch.programChanges, changesBefore);
+    rig.processor->removeListener (&watch);
+}
+
+TEST (PresetBankWindow, RenameAndTheSetCurrentDialogOfferUntitledForAnUnnamedProgram)
+{
+    LibraryRig rig;
+    rig.hub().programBank->Patch_Set (recordIn (6, "---", 70));
+    rig.open();
+    auto& page = rig.presetPage();
+
+    rig.clickOn (*page.findButton (PresetBankPage::setCurrentId));
+    EXPECT_EQ (page.getSetCurrentDialog()->getName(), "Untitled");
+    rig.clickOn (page.getSetCurrentDialog()->getCancelButton());
+    EXPECT_FALSE (page.isSetCurrentShown());
+
+    rig.clickRow (page.getList(), 2);
+    rig.clickOn (*page.findButton (PresetBankPage::renameId));
+    ASSERT_TRUE (page.isPromptShown());
+    page.getPrompt()->getEditor().setText ("Two");
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_EQ (rig.processor->getProgramName (2), "Two             ");
+    EXPECT_EQ (page.getList().getRowText (2).name, "Two             ");
+}
