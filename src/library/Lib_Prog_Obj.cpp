@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 #include <string_view>
@@ -100,7 +101,7 @@ namespace korvane
         return (std::uint32_t) (h ^ (h >> 32));
     }
 
-    void Lib_Prog_Obj::growIndexFor (int numRecords)
+    void Lib_Prog_Obj::growIndexFor (int numRecords) const
     {
         // At most three quarters full: the runs a look-up walks stay short
         // (eight slots share a cache line) and the table small enough to stay
@@ -131,8 +132,11 @@ namespace korvane
         }
     }
 
-    void Lib_Prog_Obj::indexRecord (int i)
+    void Lib_Prog_Obj::indexRecord (int i) const
     {
+        if (indexStale)
+            return;
+
         if ((size_t) count * 4 > numSlots * 3)
             growIndexFor (count);
 
@@ -145,7 +149,7 @@ namespace korvane
         *slotAt (at) = {hash, i + 1};
     }
 
-    void Lib_Prog_Obj::eraseSlot (size_t slot)
+    void Lib_Prog_Obj::eraseSlot (size_t slot) const
     {
         // Backward-shift deletion: pull later entries of the run into the hole
         // where that keeps them reachable from their home slot, so that no
@@ -166,9 +170,9 @@ namespace korvane
         *slotAt (hole) = {0, 0};
     }
 
-    void Lib_Prog_Obj::unindexRecord (int i)
+    void Lib_Prog_Obj::unindexRecord (int i) const
     {
-        if (numSlots == 0)
+        if (indexStale || numSlots == 0)
             return;
 
         for (auto at = (size_t) hashOf (recordAt (i)) & slotMask; slotAt (at)->recordPlusOne != 0;
@@ -184,12 +188,16 @@ namespace korvane
         jassertfalse; // every record has exactly one slot
     }
 
-    void Lib_Prog_Obj::rebuildIndex()
+    void Lib_Prog_Obj::ensureIndex() const
     {
+        if (!indexStale)
+            return;
+
         if (numSlots > 0)
             std::memset (slotTable.get(), 0, numSlots * sizeof (Slot));
 
         growIndexFor (count);
+        indexStale = false;
 
         for (int i = 0; i < count; ++i)
             indexRecord (i);
@@ -222,7 +230,12 @@ namespace korvane
     //==============================================================================
     int Lib_Prog_Obj::indexOfRecord (const void* record, size_t numBytes) const
     {
-        if (record == nullptr || numBytes != (size_t) recordSize || numSlots == 0)
+        if (record == nullptr || numBytes != (size_t) recordSize)
+            return -1;
+
+        ensureIndex();
+
+        if (numSlots == 0)
             return -1;
 
         const auto* candidate = static_cast<const unsigned char*> (record);
@@ -284,7 +297,7 @@ namespace korvane
 
         --count;
 
-        for (size_t s = 0; s < numSlots; ++s)
+        for (size_t s = 0; !indexStale && s < numSlots; ++s)
             if (slotAt (s)->recordPlusOne > i + 1)
                 --slotAt (s)->recordPlusOne;
     }
@@ -355,6 +368,30 @@ namespace korvane
         rebuildIndex();
     }
 
+    void Lib_Prog_Obj::IMPORT_STREAM (juce::InputStream& in, juce::int64 numBytes)
+    {
+        if (numBytes < recordSize)
+            return;
+
+        const auto records = (int) juce::jmin (numBytes / recordSize, (juce::int64) std::numeric_limits<int>::max());
+
+        count = 0;
+        ensurePagesFor (records);
+
+        for (int p = 0; p * recordsPerPage < records; ++p)
+        {
+            const int inPage = juce::jmin (recordsPerPage, records - p * recordsPerPage);
+            const auto wanted = (size_t) inPage * recordSize;
+            const auto got = in.read (pages[(size_t) p].get(), wanted);
+            count += got > 0 ? (int) ((size_t) got / recordSize) : 0;
+
+            if (got < 0 || (size_t) got < wanted)
+                break;
+        }
+
+        rebuildIndex();
+    }
+
     void Lib_Prog_Obj::appendAll (const Lib_Prog_Obj& other)
     {
         // Counted first: appending a list to itself doubles it once. Pages
@@ -373,6 +410,8 @@ namespace korvane
 
         if (numSlots > 0)
             std::memset (slotTable.get(), 0, numSlots * sizeof (Slot));
+
+        indexStale = false;
     }
 
     void Lib_Prog_Obj::reserve (int numRecords)

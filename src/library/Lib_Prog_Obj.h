@@ -63,6 +63,11 @@ namespace korvane
             skip bytes of data, duplicates and all. Data without one complete
             record leaves the list unchanged. */
         void IMPORT_DATA (const juce::MemoryBlock& data, int skip);
+        /** IMPORT_DATA for numBytes of a stream, read straight into the pages
+            (a large file is never held twice). Fewer bytes than one record
+            leave the list as it is; a read that stops early keeps the whole
+            records it got. */
+        void IMPORT_STREAM (juce::InputStream& in, juce::int64 numBytes);
 
         /** Appends the whole records of another list as they are, with no
             duplicate test (the merge of a staged file into the library). */
@@ -122,11 +127,15 @@ namespace korvane
         void appendRecord (const unsigned char* record);
         void ensurePagesFor (int numRecords);
 
-        void indexRecord (int i);
-        void unindexRecord (int i);
-        void rebuildIndex();
-        void growIndexFor (int numRecords);
-        void eraseSlot (size_t slot);
+        // The index is a cache of the records' contents: a whole list read at
+        // once (a library file) only marks it stale, and the first look-up
+        // builds it, so that opening a big library does not wait for it.
+        void indexRecord (int i) const;
+        void unindexRecord (int i) const;
+        void rebuildIndex() noexcept { indexStale = true; }
+        void ensureIndex() const;
+        void growIndexFor (int numRecords) const;
+        void eraseSlot (size_t slot) const;
         /** Rewrites bytes of record i and moves its entry in the content index. */
         template <typename Change> void changeRecord (int i, Change&& change);
 
@@ -145,9 +154,10 @@ namespace korvane
             std::int32_t recordPlusOne; // 0: empty
         };
         Slot* slotAt (size_t at) const noexcept { return reinterpret_cast<Slot*> (slotTable.get()) + at; }
-        Block slotTable;
-        size_t numSlots = 0; // 0 or a power of two
-        size_t slotMask = 0;
+        mutable Block slotTable;
+        mutable size_t numSlots = 0; // 0 or a power of two
+        mutable size_t slotMask = 0;
+        mutable bool indexStale = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lib_Prog_Obj)
     };

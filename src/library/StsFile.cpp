@@ -248,7 +248,14 @@ namespace korvane
 
     void StsFile::Load_Library_Default_File()
     {
-        DistributeData (toMemoryBlock (FileManFunctions::OpenFileI (FileMan::DefaultObjectLib())), markerSize);
+        const auto file = FileMan::DefaultObjectLib();
+        const auto size = file.getSize();
+
+        // Read straight into the library: a big library is not copied twice.
+        if (file.existsAsFile() && size <= FileManFunctions::largestFileRead)
+            if (juce::FileInputStream in (file); in.openedOk() && in.setPosition (markerSize))
+                library.IMPORT_STREAM (in, size - markerSize);
+
         Populate_Lib (viewAll);
     }
 

@@ -88,7 +88,17 @@ namespace
         bool choose (juce::Component& button, const juce::String& item)
         {
             clickOn (button);
-            return waitForMenu() != nullptr && chooseMenuItem (item);
+            const bool chosen = waitForMenu() != nullptr && chooseMenuItem (item);
+            waitForMenusToClose();
+            return chosen;
+        }
+
+        /** A closing menu stays modal until its window is gone, and a modal
+            menu keeps the mouse from every other component. */
+        static void waitForMenusToClose()
+        {
+            pumpUntilTrue ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; },
+                           3000);
         }
 
         LibClass& libraryPage()
@@ -378,6 +388,7 @@ TEST (LibraryWindow, RenameDeleteAndClearAskFirst)
     rig.clickAt (*page.getPrompt(), (float) strip.getCentreX(), (float) strip.getCentreY());
     ASSERT_NE (waitForMenu(), nullptr);
     ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName (9)));
+    LibraryRig::waitForMenusToClose();
     rig.answer (*page.getPrompt(), "OK");
     EXPECT_EQ (library.NAME (1), "Stab Two        ");
     EXPECT_EQ (library.CAT (1), 9);
@@ -658,6 +669,7 @@ TEST (PresetBankWindow, SetCurrentStoresTheNamedProgramInTheChosenSlotAndTellsTh
     ASSERT_NE (waitForMenu(), nullptr);
     EXPECT_EQ (openMenuTexts().size(), 128);
     ASSERT_TRUE (chooseMenuItem ("12    " + rig.hub().programBank->get_ProgramName (11)));
+    LibraryRig::waitForMenusToClose();
     EXPECT_EQ (dialog->getTargetSlot(), 11);
 
     dialog->getNameField().setText ("My Lead");
