@@ -19,4 +19,21 @@ namespace korvane
         }
         return result;
     }
+
+    /** A name the system gives (a MIDI device's, in UTF-8) as the screen
+        shows it: letters of every script kept, the controls (C0, DEL, C1) and
+        the line and paragraph separators shown as '?', so that a name can
+        neither break a line nor end early. */
+    inline juce::String printableName (const juce::String& text)
+    {
+        juce::String result;
+        result.preallocateBytes (text.getNumBytesAsUTF8() + 1);
+        for (auto p = text.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            const bool control = c < 32 || (c >= 127 && c < 160) || c == 0x2028 || c == 0x2029;
+            result += control ? (juce::juce_wchar) '?' : c;
+        }
+        return result;
+    }
 } // namespace korvane

@@ -26,14 +26,15 @@ namespace korvane
             return holdsName (name) && !name.contains (SettingsLayout::open) && !name.contains (SettingsLayout::close);
         }
 
-        /** The 1-based port to open for a stored number and name: the listed
-            device of that name when there is one, the number otherwise. */
+        /** The 1-based port to open for a stored number and name: the number
+            while the device listed there has that name (two devices may share
+            one), else the first listed device of that name, else the number. */
         int resolvePort (const juce::StringArray& devices, int number, const juce::String& name)
         {
             if (number < 1)
                 return number;
 
-            if (holdsName (name))
+            if (holdsName (name) && devices[number - 1] != name)
                 if (const auto index = devices.indexOf (name); index >= 0)
                     return index + 1;
 

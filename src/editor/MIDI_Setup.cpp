@@ -36,6 +36,19 @@ namespace korvane
                     return &box;
             return nullptr;
         }
+
+        /** How entry index of a device list is shown: its name, and when
+            devices before it have the same name, " #2", " #3" ... so that the
+            menu's rows and the box tell such devices apart. */
+        juce::String shownName (const juce::StringArray& names, int index)
+        {
+            int same = 1;
+            for (int i = 0; i < index; ++i)
+                if (names[i] == names[index])
+                    ++same;
+            const auto name = printableName (names[index]);
+            return same > 1 ? name + " #" + juce::String (same) : name;
+        }
     } // namespace
 
     const juce::String MIDI_Setup::adviceText (
@@ -214,11 +227,11 @@ namespace korvane
         const auto saved = hub.settings[nameSlot];
         const bool savedNameKnown = saved.isNotEmpty() && saved != "0";
         if (selected < names.size() && (!savedNameKnown || names[selected] == saved))
-            return printableText (names[selected]);
+            return shownName (names, selected);
         if (savedNameKnown && names.contains (saved))
-            return printableText (saved);
+            return printableName (saved);
         // A number beyond the list with no name behind it chose nothing.
-        return savedNameKnown ? printableText (saved) + " (missing)" : juce::String ("NONE");
+        return savedNameKnown ? printableName (saved) + " (missing)" : juce::String ("NONE");
     }
 
     bool MIDI_Setup::isPortOpen (int forCommand) const noexcept
@@ -349,7 +362,7 @@ namespace korvane
         menu.setLookAndFeel (&ParDesMenus::setLAF());
         const int selected = forCommand == midiInCommand ? selectedIn : forCommand == kbcCommand ? selectedKbc : selectedOut;
         for (int i = 0; i < names.size(); ++i)
-            menu.addItem (i + 1, printableText (names[i]), true, i == selected);
+            menu.addItem (i + 1, shownName (names, i), true, i == selected);
 
         juce::Component::SafePointer<MIDI_Setup> self (this);
         const auto target = boxArea (forCommand);

@@ -23,7 +23,8 @@ namespace korvane
         choices merge), and the main window carries it out on the hub and
         refreshes the window from the hub (refresh()). Port menus are built
         from the device lists at the moment they open; a saved port whose
-        device has gone is shown by its saved name, marked missing.
+        device has gone is shown by its saved name, marked missing, and the
+        second and later devices of one name are numbered ("Name #2").
 
         The layout is the design's at 830 x 480 pixels, scaled down (not
         below 0.75) for a smaller window; a window too narrow even for that

@@ -8,6 +8,10 @@
 #include "files/FileMan.h"
 #include "files/SettingsLayout.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 using namespace korvane;
 using namespace korvane::test;
 
@@ -40,6 +44,58 @@ namespace
     {
         const auto text = FileMan::SettingsFile().loadFileAsString();
         return MidiCntrState::StringToArray (text)[slot];
+    }
+
+    /** Ends the session (the settings file is written as the hub goes),
+        lets between() act on the files, and starts the next session on the
+        same devices, its editor open. */
+    void restart (CommandRig& rig, const std::function<void()>& between = {})
+    {
+        rig.closeEditor();
+        rig.processor.reset();
+        if (between)
+            between();
+        rig.processor = std::make_unique<TonexaAudioProcessor> (rig.backend);
+        rig.hub().aboutShown = true;
+        rig.processor->editorWidth = 1216;
+        rig.processor->editorHeight = 692;
+        rig.openEditor();
+        rig.mouse.reset();
+        rig.mouse = std::make_unique<MouseDriver> (*rig.editor, MouseDriver::Focus::take);
+    }
+
+    /** The rows of the open menu that carry a tick. */
+    std::vector<int> tickedRows()
+    {
+        std::vector<int> ticked;
+        const auto rows = openMenuRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].ticked)
+                ticked.push_back ((int) i);
+        return ticked;
+    }
+
+    /** Whether the open menu's window lies on the screen. */
+    bool menuOnScreen()
+    {
+        auto* menu = openMenuWindow();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        return menu != nullptr && screen.contains (menu->getScreenBounds());
+    }
+
+    /** Whether the strip of the setup window between a port box and the
+        controls right of it shows nothing but the panel, i.e. the box's text
+        stayed inside the box. */
+    bool rightOfBoxIsBare (MIDI_Setup& setup, int command)
+    {
+        const auto box = setup.boxArea (command);
+        const auto image = setup.createComponentSnapshot (setup.getLocalBounds(), true, 1.0f);
+        const auto panel = image.getPixelAt (box.getRight() + 2, box.getY());
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getRight() + 2; x < box.getRight() + 18; ++x)
+                if (image.getPixelAt (x, y) != panel)
+                    return false;
+        return true;
     }
 
     /** Runs the clock of the wire and the message loop until done() or limitMs (real time). */
@@ -191,6 +247,126 @@ TEST (MidiSetup, InLogicTheBufferRangeChoosesABuiltInTableOrTheUserValue)
     EXPECT_EQ (rig.hub().settings[Slot::fixedDelay], "25");
 }
 
+TEST (MidiSetup, DeviceNamesOfAnyScriptAndLengthAreListedAndStayInTheirBoxes)
+{
+    const auto accented = juce::String::fromUTF8 ("S\xc3\xa9quenceur \xc3\xbc \xf0\x9f\x8e\xb9");
+    const auto longName = juce::String::repeatedString ("Long Interface ", 20);
+    ASSERT_EQ (longName.length(), 300);
+
+    CommandRig rig;
+    for (auto& name : {accented, longName, juce::String ("Line\nBreak\x7f")})
+    {
+        rig.backend.addInput (name);
+        rig.backend.addOutput (name);
+    }
+    auto& setup = openSetup (rig);
+
+    // Letters of every script are kept; a control character is shown as '?'.
+    EXPECT_EQ (openPortMenu (rig, setup, MIDI_Setup::midiInCommand),
+               (juce::StringArray {"NONE", "Synth In", accented, longName, "Line?Break?"}));
+    EXPECT_TRUE (menuOnScreen()) << "a 300-character row must not push the menu off the screen";
+    ASSERT_TRUE (chooseMenuItem (accented));
+    rig.settle();
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiInCommand), accented);
+    EXPECT_EQ (savedSetting (Slot::midiInPortName), accented) << "the name goes through the file unchanged";
+
+    // The long name, as controller input and as output: the boxes cut it short.
+    for (int command : {MIDI_Setup::kbcCommand, MIDI_Setup::midiOutCommand})
+    {
+        SCOPED_TRACE (command);
+        ASSERT_FALSE (openPortMenu (rig, setup, command).isEmpty());
+        EXPECT_TRUE (menuOnScreen());
+        ASSERT_TRUE (chooseMenuItem (longName));
+        rig.settle();
+        EXPECT_TRUE (setup.isPortOpen (command));
+        EXPECT_EQ (setup.boxText (command), longName);
+        EXPECT_TRUE (rightOfBoxIsBare (setup, command));
+    }
+    EXPECT_TRUE (rightOfBoxIsBare (setup, MIDI_Setup::midiInCommand));
+}
+
+TEST (MidiSetup, OfTwoDevicesWithOneNameTheChosenOneStaysChosenAndIsNumbered)
+{
+    CommandRig rig;
+    for (int i = 0; i < 2; ++i)
+    {
+        rig.backend.addInput ("Dual In");
+        rig.backend.addOutput ("Dual Out");
+    }
+    auto& setup = openSetup (rig);
+
+    EXPECT_EQ (openPortMenu (rig, setup, MIDI_Setup::midiOutCommand),
+               (juce::StringArray {"NONE", "Synth Out", "Dual Out", "Dual Out #2"}));
+    ASSERT_TRUE (chooseMenuRow (3));
+    rig.settle();
+    EXPECT_TRUE (rig.backend.outputPort (2)->isOpen());
+    EXPECT_FALSE (rig.backend.outputPort (1)->isOpen());
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), "Dual Out #2");
+    EXPECT_EQ (savedSetting (Slot::midiOutPort), "3");
+    EXPECT_EQ (savedSetting (Slot::midiOutPortName), "Dual Out");
+
+    // The second device of the name for MIDI IN, the first for the controller:
+    // two devices, so both open.
+    ASSERT_FALSE (openPortMenu (rig, setup, MIDI_Setup::midiInCommand).isEmpty());
+    ASSERT_TRUE (chooseMenuRow (3));
+    ASSERT_FALSE (openPortMenu (rig, setup, MIDI_Setup::kbcCommand).isEmpty());
+    ASSERT_TRUE (chooseMenuRow (2));
+    rig.settle();
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiInCommand), "Dual In #2");
+    EXPECT_EQ (setup.boxText (MIDI_Setup::kbcCommand), "Dual In");
+    EXPECT_TRUE (setup.isPortOpen (MIDI_Setup::kbcCommand));
+
+    // The next session opens the same devices, though the first of the name
+    // comes first in the lists, and the menus tick them.
+    restart (rig);
+    auto& next = openSetup (rig);
+    EXPECT_TRUE (rig.backend.outputPort (2)->isOpen());
+    EXPECT_FALSE (rig.backend.outputPort (1)->isOpen());
+    EXPECT_TRUE (rig.backend.inputPort (2)->isStarted());
+    EXPECT_TRUE (rig.backend.inputPort (1)->isStarted()) << "the controller keeps the other device";
+    EXPECT_EQ (next.boxText (MIDI_Setup::midiOutCommand), "Dual Out #2");
+    EXPECT_EQ (next.boxText (MIDI_Setup::midiInCommand), "Dual In #2");
+    EXPECT_EQ (next.boxText (MIDI_Setup::kbcCommand), "Dual In");
+    ASSERT_FALSE (openPortMenu (rig, next, MIDI_Setup::midiOutCommand).isEmpty());
+    EXPECT_EQ (tickedRows(), (std::vector<int> {3}));
+    dismissMenus();
+}
+
+TEST (MidiSetup, ASettingsFileWithPortNumbersBeyondTheListOpensNothingAndNamesTheMissingPorts)
+{
+    CommandRig rig;
+    restart (rig,
+             []
+             {
+                 auto slots = MidiCntrState::DefaultSettings();
+                 slots.set (Slot::midiInPort, "9");
+                 slots.set (Slot::midiInPortName, "Old Interface In");
+                 slots.set (Slot::midiOutPort, "2147483647");
+                 slots.set (Slot::midiOutPortName, "Old Interface Out");
+                 slots.set (Slot::kbcInPort, "100"); // the default: no controller
+                 slots.set (Slot::kbcInPortName, "0");
+                 ASSERT_TRUE (FileMan::SettingsFile().replaceWithText (MidiCntrState::ArrayToString (slots)));
+             });
+    ASSERT_FALSE (rig.hub().settingsDefaulted);
+    auto& setup = openSetup (rig);
+
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiInCommand), "Old Interface In (missing)");
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), "Old Interface Out (missing)");
+    EXPECT_EQ (setup.boxText (MIDI_Setup::kbcCommand), "NONE") << "no name behind the number: nothing was chosen";
+    for (int command : {MIDI_Setup::midiInCommand, MIDI_Setup::midiOutCommand, MIDI_Setup::kbcCommand})
+        EXPECT_FALSE (setup.isPortOpen (command)) << command;
+    EXPECT_FALSE (rig.backend.outputPort (0)->isOpen());
+    EXPECT_EQ (setup.getStatusLabel().getText(), MainComp::offLineText);
+
+    // The menus list what is there and tick nothing; a choice mends the setting.
+    EXPECT_EQ (openPortMenu (rig, setup, MIDI_Setup::midiOutCommand), (juce::StringArray {"NONE", "Synth Out"}));
+    EXPECT_TRUE (tickedRows().empty());
+    ASSERT_TRUE (chooseMenuItem ("Synth Out"));
+    rig.settle();
+    EXPECT_EQ (savedSetting (Slot::midiOutPort), "1");
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), "Synth Out");
+}
+
 //==============================================================================
 TEST (ConnectionScan, FindsTheModelBehindTheThirdInputAndSecondOutputAndKeepsThem)
 {
@@ -305,4 +481,79 @@ TEST (GlobalsWindow, ShowsTheModelsGlobalsAndSendsEachEditAsNrpn)
     rig.click (setup.getGlobalsButton());
     EXPECT_EQ (setup.getGlobalsPanel(), nullptr);
     EXPECT_TRUE (setup.getAdviceLabel().isVisible());
+}
+
+TEST (GlobalsWindow, DumpsOfTheWrongLengthOrBeyondTheRangesAreShownAsStored)
+{
+    // Before each dump the hub holds the model's usual globals (Coarse 12,
+    // shown "0"; channel 1; Poly Chain OFF). A dump's values are stored as
+    // they come, at most 100 of them; a value beyond a row's texts is shown
+    // as its number, a channel beyond 16 as nothing.
+    struct Case
+    {
+        const char* name;
+        int pairs, value;             // the model answers with pairs values, all value
+        std::vector<juce::uint8> raw; // or, when given, this arrives instead
+        const char *coarse, *channel, *polyChain;
+    };
+    const Case cases[] = {
+        {"three values", 3, 2, {}, "-10", "CHANNEL 2", "OFF"},
+        {"150 values", 150, 2, {}, "-10", "CHANNEL 2", "Out 8"},
+        {"every value 255", 24, 255, {}, "243", "", "255"},
+        // F7 is taken as the high nibble: 0x05 + 16 x 0xF7 = 117 (mod 256).
+        {"cut inside a pair", 0, 0, {0xF0, 0x01, 0x23, 0x0F, 0x05, 0xF7}, "105", "CHANNEL 1", "OFF"},
+        {"no value", 0, 0, {0xF0, 0x01, 0x23, 0x0F, 0xF7}, "0", "CHANNEL 1", "OFF"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CommandRig rig;
+        if (c.raw.empty())
+        {
+            rig.model.faults.globalDumpValues = c.pairs;
+            std::fill (rig.model.globals.begin(), rig.model.globals.end(), (juce::uint8) c.value);
+        }
+        else
+        {
+            rig.model.faults.silent = true;
+        }
+        auto& setup = openSetup (rig);
+        rig.click (setup.getGlobalsButton());
+        rig.settle();
+        if (!c.raw.empty())
+        {
+            rig.backend.sendToInput (0, juce::MidiMessage (c.raw.data(), (int) c.raw.size()), rig.backend.nowMs());
+            rig.settle();
+        }
+
+        auto* panel = dynamic_cast<Global_Container*> (setup.getGlobalsPanel());
+        ASSERT_NE (panel, nullptr);
+        EXPECT_TRUE (rig.hub().globalsAnswered);
+        EXPECT_EQ (setup.getStatusLabel().getText(), MainComp::onLineText);
+        EXPECT_EQ (rig.hub().globals.getSize(), (size_t) 100);
+        EXPECT_EQ (panel->getControl (0).getValue().valueText(), c.coarse);
+        EXPECT_EQ (panel->getControl (2).getValue().valueText(), c.channel);
+        EXPECT_EQ (panel->getControl (3).getValue().valueText(), c.polyChain);
+        panel->createComponentSnapshot (panel->getLocalBounds()); // every control painted with its value
+    }
+}
+
+TEST (GlobalsWindow, AnEditFromAValueBeyondTheRangeLandsInsideIt)
+{
+    CommandRig rig;
+    rig.model.globals[0] = 255; // Coarse: 0..24
+    auto& setup = openSetup (rig);
+    rig.click (setup.getGlobalsButton());
+    rig.settle();
+    auto* panel = dynamic_cast<Global_Container*> (setup.getGlobalsPanel());
+    ASSERT_NE (panel, nullptr);
+
+    // One wheel step up from 255 sends the top of the range.
+    auto& coarse = panel->getControl (0);
+    const auto at = rig.centreOf (coarse);
+    rig.mouse->wheel (at.x, at.y, 1);
+    rig.settle();
+    EXPECT_EQ (rig.model.globals[0], 24);
+    EXPECT_EQ (coarse.getValue().valueText(), "12");
 }
