@@ -4,21 +4,13 @@
 #include "data/PrintableText.h"
 #include "data/QorProgram.h"
 #include "device/MidiCntrState.h"
-#include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/ParDesMenus.h"
 
 namespace korvane
 {
     namespace
     {
-        struct ButtonSpec
-        {
-            const char* caption;
-            int id;
-            const char* hint;
-        };
-
-        const ButtonSpec buttonSpecs[LibClass::numButtons] = {
+        const std::vector<LibraryPage::ButtonSpec> buttonSpecs = {
             {"LOAD", LibClass::loadId, "Load Library or Bank Files"},
             {"SAVE", LibClass::saveId, "Save Library File"},
             {"CLEAR ALL", LibClass::clearAllId, "Remove all items from Library"},
@@ -29,14 +21,8 @@ namespace korvane
             {"DONE", LibClass::doneId, ""},
         };
 
-        constexpr int listX = 20, listY = 10, listWidth = 334;
-        constexpr int buttonWidth = 100, buttonHeight = 34, buttonsFromRight = 120;
         constexpr int rightColumnX = 400;
         constexpr int categoryY = 140, categoryWidth = 440, categoryHeight = 380, categoryRowSpacing = 10;
-        constexpr int hintWidth = 400, hintHeight = 24;
-
-        const juce::Colour hintColour (0xffcebdbd);
-        const juce::Colour stripe (0xff0a0a0a);
 
         /** The number of records in a file of n bytes after the start marker. */
         int wholeRecordsIn (juce::int64 fileSize)
@@ -45,10 +31,9 @@ namespace korvane
         }
     } // namespace
 
-    LibClass::LibClass (MidiCntrState& hubToUse, FileChooserSeam& chooser) : hub (hubToUse), library (chooser)
+    LibClass::LibClass (MidiCntrState& hubToUse, FileChooserSeam& chooser)
+        : LibraryPage (buttonSpecs), hub (hubToUse), library (chooser)
     {
-        setWantsKeyboardFocus (false);
-
         addAndMakeVisible (list);
 
         caption.setBackgroundColour (juce::Colour (background));
@@ -59,20 +44,6 @@ namespace korvane
 
         categories.addListener (this);
         addAndMakeVisible (categories);
-
-        for (const auto& spec : buttonSpecs)
-        {
-            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f, spec.hint));
-            button->addListener (this);
-            addChildComponent (button);
-        }
-
-        hint.setFont (KorvaneLookAndFeel::arial (15.0f));
-        hint.setJustificationType (juce::Justification::centredLeft);
-        hint.setColour (juce::Label::textColourId, hintColour);
-        hint.setEditable (false);
-        hint.setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (hint);
 
         library.addListener (this);
         library.Load_Library_Default_File();
@@ -88,25 +59,12 @@ namespace korvane
     }
 
     //==============================================================================
-    LibBut* LibClass::findButton (int id) const noexcept
-    {
-        for (auto* button : buttons)
-            if (button->getId() == id)
-                return button;
-
-        return nullptr;
-    }
-
     void LibClass::Keep_Status()
     {
         const bool hasRow = library.getViewRowCount() > 0;
         const bool validRecord = hasRow && library.hasValidSelection();
 
-        const bool visible[numButtons] = {true, hasRow, hasRow, false, validRecord, validRecord, true, true};
-
-        for (int i = 0; i < numButtons; ++i)
-            if (buttons[i]->isVisible() != visible[i])
-                buttons[i]->setVisible (visible[i]);
+        showButtons ({true, hasRow, hasRow, false, validRecord, validRecord, true, true});
     }
 
     void LibClass::saveDefaultIfChanged()
@@ -155,9 +113,9 @@ namespace korvane
 
                     const auto& file = safe->library.getChosenFile();
                     if (written)
-                        safe->hint.setText ("Saved " + file.getFileName(), juce::dontSendNotification);
+                        safe->setHint ("Saved " + file.getFileName());
                     else if (file != juce::File())
-                        safe->hint.setText ("Could not write " + file.getFileName(), juce::dontSendNotification);
+                        safe->setHint ("Could not write " + file.getFileName());
                 });
             break;
         case clearAllId: clearAll(); break;
@@ -169,19 +127,6 @@ namespace korvane
         }
 
         Keep_Status();
-    }
-
-    void LibClass::LibBut_Enter (LibBut* button, int)
-    {
-        hint.setText (button->getHint(), juce::dontSendNotification);
-    }
-
-    void LibClass::LibBut_Exit (LibBut* button, int)
-    {
-        // Only the button's own hint goes: a report of the last load stays
-        // when a question opens over the button.
-        if (hint.getText() == button->getHint())
-            hint.setText ({}, juce::dontSendNotification);
     }
 
     //==============================================================================
@@ -225,8 +170,7 @@ namespace korvane
                     if (staged)
                         safe->mergeStaged();
                     else if (safe->library.getChosenFile() != juce::File())
-                        safe->hint.setText ("No programs found in " + safe->library.getChosenFile().getFileName(),
-                                            juce::dontSendNotification);
+                        safe->setHint ("No programs found in " + safe->library.getChosenFile().getFileName());
                 });
             break;
         case importFirstBankId:
@@ -256,16 +200,17 @@ namespace korvane
         const auto name = file.getFileName();
 
         if (size > FileManFunctions::largestFileRead)
-            hint.setText (name + " is too large to be a library.", juce::dontSendNotification);
+            setHint (name + " is too large to be a library.");
+        else if (library.wasAllDataFile())
+            setHint (juce::String (staged) + " programs read from both banks of " + name);
         else if (staged == 0)
-            hint.setText ("No programs found in " + name, juce::dontSendNotification);
+            setHint ("No programs found in " + name);
         else if ((size - 2 * StsFile::markerSize) % recordSize != 0)
-            hint.setText (name + ": the last program is incomplete and was skipped.", juce::dontSendNotification);
+            setHint (name + ": the last program is incomplete and was skipped.");
         else if (staged < wholeRecordsIn (size - StsFile::markerSize))
-            hint.setText (juce::String (staged) + " programs read from " + name + " (repeats left out).",
-                          juce::dontSendNotification);
+            setHint (juce::String (staged) + " programs read from " + name + " (repeats left out).");
         else
-            hint.setText (juce::String (staged) + " programs read from " + name, juce::dontSendNotification);
+            setHint (juce::String (staged) + " programs read from " + name);
     }
 
     void LibClass::mergeStaged()
@@ -298,9 +243,8 @@ namespace korvane
         }
         else
         {
-            hint.setText ("The library holds at most " + juce::String (StsFile::maximumRecords)
-                              + " programs: nothing was added.",
-                          juce::dontSendNotification);
+            setHint ("The library holds at most " + juce::String (StsFile::maximumRecords)
+                              + " programs: nothing was added.");
         }
     }
 
@@ -355,8 +299,7 @@ namespace korvane
     {
         if (!library.hasRoomFor (1))
         {
-            hint.setText ("The library is full (" + juce::String (StsFile::maximumRecords) + " programs).",
-                          juce::dontSendNotification);
+            setHint ("The library is full (" + juce::String (StsFile::maximumRecords) + " programs).");
             return;
         }
 
@@ -544,31 +487,15 @@ namespace korvane
     }
 
     //==============================================================================
-    void LibClass::paint (juce::Graphics& g)
-    {
-        g.fillAll (juce::Colour (background));
-        g.setColour (stripe);
-        g.fillRect (0, 4, getWidth(), 2);
-    }
-
     void LibClass::resized()
     {
-        const int w = getWidth(), h = getHeight();
-        const int buttonX = w - buttonsFromRight;
-
-        // As many whole rows as the page has room for above the bottom margin
-        // (15 at the window's own size).
-        const int rows = juce::jmax (3, (h - listY - 8) / ProgramRowList::rowHeight);
-        list.setBounds (listX, listY, listWidth, rows * ProgramRowList::rowHeight);
-
-        const int ys[numButtons] = {10, 50, 90, h - 250, h - 130, h - 170, h - 210, h - 40};
-        for (int i = 0; i < numButtons; ++i)
-            buttons[i]->setPosition (buttonX, ys[i], buttonWidth, buttonHeight);
+        const int h = getHeight();
+        placeList (list);
+        placeButtons ({10, 50, 90, h - 250, h - 130, h - 170, h - 210, h - 40});
 
         caption.setBounds (rightColumnX, 16, 200, 20);
         categories.setBounds (rightColumnX, categoryY, categoryWidth, categoryHeight);
         categories.SetPosition (0, categoryRowSpacing);
-        hint.setBounds (rightColumnX, h - 30, hintWidth, hintHeight);
 
         if (prompt != nullptr && prompt->isVisible())
             prompt->setBounds (getLocalBounds());

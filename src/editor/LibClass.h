@@ -2,6 +2,7 @@
 
 #include "editor/CatContainer.h"
 #include "editor/LibraryList.h"
+#include "editor/LibraryPage.h"
 #include "library/StsFile.h"
 #include "widgets/LibBut.h"
 #include "widgets/SimpleLabel.h"
@@ -24,8 +25,7 @@ namespace korvane
         created and writes it back when the library was changed, on hiding
         and on deletion (an emptied library is written as empty).
         Message thread only. */
-    class LibClass final : public juce::Component,
-                           public LibButListener,
+    class LibClass final : public LibraryPage,
                            public textmsgListener,
                            public StsFileListener,
                            public CatListener
@@ -59,7 +59,6 @@ namespace korvane
         static constexpr int informationId = 0;
 
         static constexpr int numButtons = 8;
-        static constexpr juce::uint32 background = 0xff373535;
 
         LibClass (MidiCntrState& hub, FileChooserSeam& chooser);
         ~LibClass() override;
@@ -80,11 +79,7 @@ namespace korvane
         StsFile& getLibrary() noexcept { return library; }
         LibraryList& getList() noexcept { return list; }
         CatContainer& getCategories() noexcept { return categories; }
-        LibBut& getButton (int index) noexcept { return *buttons[index]; }
-        LibBut* findButton (int id) const noexcept;
-        LibBut& getDoneButton() noexcept { return *buttons[numButtons - 1]; }
         const juce::String& getCaption() const noexcept { return caption.getText(); }
-        juce::String getHint() const { return hint.getText(); }
         /** The prompt, or nullptr before the first question. */
         TextInputCont* getPrompt() noexcept { return prompt.get(); }
         bool isPromptShown() const noexcept { return prompt != nullptr && prompt->isVisible(); }
@@ -94,8 +89,6 @@ namespace korvane
 
         //==============================================================================
         void LibBut_Clicked (LibBut* button, int id) override;
-        void LibBut_Enter (LibBut* button, int id) override;
-        void LibBut_Exit (LibBut* button, int id) override;
 
         void Msg_Action_OK (int id, int sub) override;
         void Msg_Action_NO (int id, int sub) override;
@@ -105,7 +98,6 @@ namespace korvane
         void Action_LibDblClick (int code, int value) override;
         void Action_CatCon (int category) override;
 
-        void paint (juce::Graphics& g) override;
         void resized() override;
         void mouseDown (const juce::MouseEvent& e) override;
 
@@ -135,8 +127,6 @@ namespace korvane
         LibraryList list{library};
         SimpleLabel caption{juce::Colour (background)};
         CatContainer categories{juce::Colour (background)};
-        juce::OwnedArray<LibBut> buttons;
-        juce::Label hint;
         std::unique_ptr<TextInputCont> prompt;
         int promptId = -1, promptSub = 0;
 

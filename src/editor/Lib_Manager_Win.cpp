@@ -6,7 +6,7 @@ namespace korvane
 {
     namespace
     {
-        const juce::Colour contentBackground (0xff373535);
+        const juce::Colour contentBackground (LibraryPage::background);
         const juce::Colour titleStrip (0xff0a0a0a);
         const juce::Colour titleText (0xffede9e9);
         constexpr int titleStripY = 4;
@@ -32,11 +32,7 @@ namespace korvane
         keyStrip.addListener (this);
         addAndMakeVisible (keyStrip);
 
-        hint.setFont (KorvaneLookAndFeel::arial (15.0f));
-        hint.setJustificationType (juce::Justification::centredLeft);
-        hint.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-        hint.setEditable (false);
-        hint.setInterceptsMouseClicks (false, false);
+        LibraryPage::styleHintLine (hint);
         addAndMakeVisible (hint);
 
         setSize (500, 620);

@@ -2,21 +2,13 @@
 
 #include "data/PrintableText.h"
 #include "device/MidiCntrState.h"
-#include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/ParDesMenus.h"
 
 namespace korvane
 {
     namespace
     {
-        struct ButtonSpec
-        {
-            const char* caption;
-            int id;
-            const char* hint;
-        };
-
-        const ButtonSpec buttonSpecs[PresetBankPage::numButtons] = {
+        const std::vector<LibraryPage::ButtonSpec> buttonSpecs = {
             {"LOAD", PresetBankPage::loadId, "Load preset or preset bank from files."},
             {"SAVE", PresetBankPage::saveId, "Save th current preset or preset bank."},
             {"APPLY", PresetBankPage::applyId, "Apply the current preset from the preset bank."},
@@ -24,36 +16,13 @@ namespace korvane
             {"SET CURRENT", PresetBankPage::setCurrentId, "Import current preset to the preset bank."},
             {"DONE", PresetBankPage::doneId, ""},
         };
-
-        constexpr int listX = 20, listY = 10, listWidth = 334;
-        constexpr int buttonWidth = 100, buttonHeight = 34, buttonsFromRight = 120;
-        constexpr int hintX = 400, hintWidth = 400, hintHeight = 24;
-
-        const juce::Colour pageBackground (0xff373535);
-        const juce::Colour stripe (0xff0a0a0a);
     } // namespace
 
     PresetBankPage::PresetBankPage (MidiCntrState& hubToUse, PresetBankHost& plugin, FileChooserSeam& chooser)
-        : hub (hubToUse), operations (hubToUse, plugin, chooser), list (hubToUse)
+        : LibraryPage (buttonSpecs), hub (hubToUse), operations (hubToUse, plugin, chooser), list (hubToUse)
     {
-        setWantsKeyboardFocus (false);
-
         list.addListener (this);
         addAndMakeVisible (list);
-
-        for (const auto& spec : buttonSpecs)
-        {
-            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f, spec.hint));
-            button->addListener (this);
-            addChildComponent (button);
-        }
-
-        hint.setFont (KorvaneLookAndFeel::arial (15.0f));
-        hint.setJustificationType (juce::Justification::centredLeft);
-        hint.setColour (juce::Label::textColourId, juce::Colour (0xffcebdbd));
-        hint.setEditable (false);
-        hint.setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (hint);
 
         operations.onActionDone = [this]
         {
@@ -70,15 +39,6 @@ namespace korvane
         list.removeListener (this);
     }
 
-    LibBut* PresetBankPage::findButton (int id) const noexcept
-    {
-        for (auto* button : buttons)
-            if (button->getId() == id)
-                return button;
-
-        return nullptr;
-    }
-
     void PresetBankPage::showCurrentSlot()
     {
         list.Set_ListIndex (hub.currentHostProgram.load());
@@ -89,11 +49,7 @@ namespace korvane
     void PresetBankPage::Keep_Status()
     {
         const bool hasRows = list.getNumRows() > 0;
-        const bool visible[numButtons] = {true, hasRows, false, hasRows && list.getSelectedSlot() >= 0, true, true};
-
-        for (int i = 0; i < numButtons; ++i)
-            if (buttons[i]->isVisible() != visible[i])
-                buttons[i]->setVisible (visible[i]);
+        showButtons ({true, hasRows, false, hasRows && list.getSelectedSlot() >= 0, true, true});
     }
 
     //==============================================================================
@@ -110,16 +66,6 @@ namespace korvane
         }
 
         Keep_Status();
-    }
-
-    void PresetBankPage::LibBut_Enter (LibBut* button, int)
-    {
-        hint.setText (button->getHint(), juce::dontSendNotification);
-    }
-
-    void PresetBankPage::LibBut_Exit (LibBut*, int)
-    {
-        hint.setText ({}, juce::dontSendNotification);
     }
 
     void PresetBankPage::showMenu (const std::vector<Plugin_Bank::MenuItem>& items, int buttonId, bool isLoad)
@@ -247,25 +193,11 @@ namespace korvane
     }
 
     //==============================================================================
-    void PresetBankPage::paint (juce::Graphics& g)
-    {
-        g.fillAll (pageBackground);
-        g.setColour (stripe);
-        g.fillRect (0, 4, getWidth(), 2);
-    }
-
     void PresetBankPage::resized()
     {
-        const int w = getWidth(), h = getHeight();
-        const int rows = juce::jmax (3, (h - listY - 8) / ProgramRowList::rowHeight);
-        list.setBounds (listX, listY, listWidth, rows * ProgramRowList::rowHeight);
-
-        const int x = w - buttonsFromRight;
-        const int ys[numButtons] = {10, 50, h - 210, h - 130, h - 170, h - 40};
-        for (int i = 0; i < numButtons; ++i)
-            buttons[i]->setPosition (x, ys[i], buttonWidth, buttonHeight);
-
-        hint.setBounds (hintX, h - 30, hintWidth, hintHeight);
+        const int h = getHeight();
+        placeList (list);
+        placeButtons ({10, 50, h - 210, h - 130, h - 170, h - 40});
 
         if (prompt != nullptr && prompt->isVisible())
             prompt->setBounds (getLocalBounds());

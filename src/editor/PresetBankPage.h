@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/LibraryList.h"
+#include "editor/LibraryPage.h"
 #include "editor/TextSetCurCont.h"
 #include "library/Plugin_Bank.h"
 #include "widgets/LibBut.h"
@@ -16,8 +17,7 @@ namespace korvane
         A row click makes that slot current, keeping the edited program in the
         slot it came from; the slot already current is left alone. The
         operations themselves are Plugin_Bank's. Message thread only. */
-    class PresetBankPage final : public juce::Component,
-                                 public LibButListener,
+    class PresetBankPage final : public LibraryPage,
                                  public textmsgListener,
                                  public PlugFileListener,
                                  public textSetCurListener
@@ -44,10 +44,6 @@ namespace korvane
 
         Plugin_Bank& getOperations() noexcept { return operations; }
         Plugin_File& getList() noexcept { return list; }
-        LibBut& getButton (int index) noexcept { return *buttons[index]; }
-        LibBut* findButton (int id) const noexcept;
-        LibBut& getDoneButton() noexcept { return *buttons[numButtons - 1]; }
-        juce::String getHint() const { return hint.getText(); }
         TextInputCont* getPrompt() noexcept { return prompt.get(); }
         bool isPromptShown() const noexcept { return prompt != nullptr && prompt->isVisible(); }
         TextSetCurCont* getSetCurrentDialog() noexcept { return setCurrentDialog.get(); }
@@ -55,8 +51,6 @@ namespace korvane
 
         //==============================================================================
         void LibBut_Clicked (LibBut* button, int id) override;
-        void LibBut_Enter (LibBut* button, int id) override;
-        void LibBut_Exit (LibBut* button, int id) override;
 
         void Msg_Action_OK (int id, int sub) override;
         void Msg_Action_NO (int id, int sub) override;
@@ -68,7 +62,6 @@ namespace korvane
         void SetCur_Action_OK (int slot) override;
         void SetCur_Action_CANCEL() override;
 
-        void paint (juce::Graphics& g) override;
         void resized() override;
 
     private:
@@ -81,8 +74,6 @@ namespace korvane
         MidiCntrState& hub;
         Plugin_Bank operations;
         Plugin_File list;
-        juce::OwnedArray<LibBut> buttons;
-        juce::Label hint;
         std::unique_ptr<TextInputCont> prompt;
         std::unique_ptr<TextSetCurCont> setCurrentDialog;
 

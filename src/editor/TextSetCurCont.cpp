@@ -4,6 +4,7 @@
 #include "device/MidiCntrState.h"
 #include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/ParDesMenus.h"
+#include "widgets/TextInputCont.h"
 
 namespace korvane
 {
@@ -18,19 +19,10 @@ namespace korvane
     {
         setSize (600, 400);
 
-        // The font goes first: TextEditor keeps the font text was added with.
-        nameField.setFont (KorvaneLookAndFeel::arial (16.0f));
-        nameField.setMultiLine (false);
+        TextInputCont::styleTextField (nameField);
         nameField.setReturnKeyStartsNewLine (false);
-        nameField.setReadOnly (false);
-        nameField.setCaretVisible (true);
         nameField.setPopupMenuEnabled (true);
         nameField.setInputRestrictions (RecordIndex::nameLength);
-        nameField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0c0c0e));
-        nameField.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-        nameField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff5a5a66));
-        nameField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9aa0c0));
-        nameField.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
         addAndMakeVisible (nameField);
 
         for (auto* button : {&okButton, &cancelButton})

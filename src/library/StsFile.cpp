@@ -1,5 +1,6 @@
 #include "StsFile.h"
 
+#include <files/AllDataFile.h>
 #include <files/FileDialogKinds.h>
 #include <files/FileMan.h>
 #include <files/SafeFileWriter.h>
@@ -243,7 +244,23 @@ namespace korvane
 
         // An unreadable or oversized file stages nothing rather than what a
         // previous load left.
-        m_DistributeData (toMemoryBlock (FileManFunctions::OpenFileI (file)), markerSize);
+        const auto bytes = FileManFunctions::OpenFileI (file);
+
+        // An all-data file has a longer head than a library file: read as a
+        // library its records would come out three bytes askew. Its two banks
+        // are staged instead, bank A first.
+        ByteArray bankA, bankB;
+        lastLoadWasAllData = AllDataFile::read (bytes, bankA, bankB);
+
+        if (lastLoadWasAllData)
+        {
+            bankA.addArray (bankB);
+            m_DistributeData (toMemoryBlock (bankA), 0);
+        }
+        else
+        {
+            m_DistributeData (toMemoryBlock (bytes), markerSize);
+        }
     }
 
     void StsFile::Load_Library_Default_File()

@@ -122,8 +122,11 @@ namespace korvane
             whether it was written. */
         bool Save_Library_File (const juce::File& file, bool evenWhenEmpty = false) const;
         /** Stages the records of a library file (after the start marker); a
-            missing file does nothing. The markers are not checked. */
+            missing file does nothing. The markers are not checked, except that
+            an all-data file is recognised and its two banks are staged. */
         void Load_Library_File (const juce::File& file);
+        /** Whether the last Load_Library_File read an all-data file. */
+        bool wasAllDataFile() const noexcept { return lastLoadWasAllData; }
 
         /** Makes the records of the default library file (FileMan::DefaultObjectLib)
             the library and shows them all; a missing or too short file leaves
@@ -169,6 +172,7 @@ namespace korvane
         std::array<int, numCategoryCounters> categoryCounts{};
 
         juce::File currentFile;
+        bool lastLoadWasAllData = false;
 
         // Changed and walked under the array's lock; called newest registration
         // first, and a listener may remove itself from inside a call.

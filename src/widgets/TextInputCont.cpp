@@ -24,16 +24,7 @@ namespace korvane
         titleLabel.setWantsKeyboardFocus (false);
         addAndMakeVisible (titleLabel);
 
-        // The font goes first: TextEditor keeps the font text was added with.
-        editor.setFont (KorvaneLookAndFeel::arial (16.0f));
-        editor.setMultiLine (false);
-        editor.setReadOnly (false);
-        editor.setCaretVisible (true);
-        editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0c0c0e));
-        editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-        editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff5a5a66));
-        editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9aa0c0));
-        editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+        styleTextField (editor);
         addChildComponent (editor);
 
         for (auto* button : {&okButton, &noButton, &cancelButton})
@@ -46,6 +37,20 @@ namespace korvane
     }
 
     TextInputCont::~TextInputCont() = default;
+
+    void TextInputCont::styleTextField (juce::TextEditor& field)
+    {
+        // The font goes first: TextEditor keeps the font text was added with.
+        field.setFont (KorvaneLookAndFeel::arial (16.0f));
+        field.setMultiLine (false);
+        field.setReadOnly (false);
+        field.setCaretVisible (true);
+        field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0c0c0e));
+        field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+        field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff5a5a66));
+        field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff9aa0c0));
+        field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    }
 
     void TextInputCont::showTextInp (const juce::String& title, const juce::String& text,
                                      const juce::String& cancelLabel, const juce::String& okLabel,

@@ -45,6 +45,9 @@ namespace korvane
         TextInputCont();
         ~TextInputCont() override;
 
+        /** The look of the windows' one-line text fields: Arial 16, white on black. */
+        static void styleTextField (juce::TextEditor& field);
+
         /** Sets up the prompt: a category < 0 hides the category choice; a
             button with an empty label is hidden. id1 and id2 come back with
             every answer. */

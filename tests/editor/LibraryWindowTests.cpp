@@ -7,6 +7,7 @@
 #include "CommandTestSupport.h"
 
 #include "data/ParDes.h"
+#include "files/AllDataFile.h"
 #include "files/FileMan.h"
 
 #include <filesystem>
@@ -274,7 +275,7 @@ TEST (LibraryWindow, LoadingAsksWhetherToAppendAndReplacesOnlyWhenTold)
     EXPECT_EQ (library.getCount(), 1);
 }
 
-TEST (LibraryWindow, ImportsBanksPresetSlotsAndProgramBankFiles)
+TEST (LibraryWindow, ImportsBanksPresetSlotsProgramBankAndAllDataFiles)
 {
     LibraryRig rig;
     for (int p = 0; p < programsPerBank; ++p)
@@ -318,6 +319,18 @@ TEST (LibraryWindow, ImportsBanksPresetSlotsAndProgramBankFiles)
     rig.answer (*page.getPrompt(), "NO");
     ASSERT_EQ (library.getCount(), 4);
     EXPECT_EQ (library.NAME (3).trimEnd(), "File 3");
+
+    // An all-data file chosen as a library: its two banks, not records askew.
+    const auto image = AllDataFile::build (rig.hub().bankA->bank, rig.hub().bankB->bank);
+    const auto allData = rig.folder.getChildFile ("all.k08");
+    allData.replaceWithData (image.begin(), (size_t) image.size());
+    rig.loadLibraryFile (page, allData);
+    EXPECT_EQ (page.getHint(), "256 programs read from both banks of all.k08");
+    rig.answer (*page.getPrompt(), "NO");
+    rig.answer (*page.getPrompt(), "NO");
+    ASSERT_EQ (library.getCount(), 256);
+    EXPECT_EQ (library.NAME (0).trimEnd(), "A0");
+    EXPECT_EQ (library.NAME (255).trimEnd(), "B127");
 }
 
 TEST (LibraryWindow, ARowClickLoadsTheProgramWithoutTouchingThePresetSlots)
