@@ -284,6 +284,8 @@ namespace korvane
     //==============================================================================
     void StsFile::Save_As_Library_File (DialogDone onDone)
     {
+        // A cancelled dialog leaves no file named: nothing was chosen.
+        fileMan.file = juce::File();
         juce::WeakReference<StsFile> self (this);
 
         fileMan.ShowMeOpen (FileDialogKinds::saveMode, FileDialogKinds::saveProgramLibrary, librarySaveDefaultName,
@@ -309,6 +311,7 @@ namespace korvane
     {
         // Emptied first, so a cancelled dialog leaves nothing to merge.
         staging.clear();
+        fileMan.file = juce::File();
         juce::WeakReference<StsFile> self (this);
 
         fileMan.ShowMeOpen (FileDialogKinds::openMode, FileDialogKinds::loadProgramLibrary, {},
@@ -329,6 +332,7 @@ namespace korvane
     void StsFile::Load_As_ProgramBank (DialogDone onDone)
     {
         staging.clear();
+        fileMan.file = juce::File();
         juce::WeakReference<StsFile> self (this);
 
         fileMan.Load_Program_Bank (

@@ -138,7 +138,7 @@ namespace korvane
         //==============================================================================
         /** The file the library was last saved to through the save dialog. */
         const juce::File& getCurrentFile() const noexcept { return currentFile; }
-        /** The file the last load or save dialog chose. */
+        /** The file the last load or save dialog chose; none when it was cancelled. */
         const juce::File& getChosenFile() const noexcept { return fileMan.file; }
 
         /** Save dialog for libraries ("Untitled"); a chosen file becomes the

@@ -477,6 +477,11 @@ TEST (LibraryWindow, SavedLibraryReadsBackByteForByteAndTheDefaultFileFollowsThe
         EXPECT_EQ (written, image);
         EXPECT_EQ (page.getHint(), "Saved saved.k_l");
 
+        // A cancelled save reports nothing about the file saved before.
+        rig.chooser.willCancel();
+        rig.clickOn (*page.findButton (LibClass::saveId));
+        EXPECT_FALSE (page.getHint().contains ("saved.k_l")) << page.getHint();
+
         // Closing the editor writes the default library.
         rig.windowMouse.reset();
         rig.closeEditor();
