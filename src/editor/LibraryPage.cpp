@@ -23,9 +23,9 @@ namespace korvane
     {
         setWantsKeyboardFocus (false);
 
-        for (const auto& spec : buttonSpecs)
+        for (const auto& entry : buttonSpecs)
         {
-            auto* button = buttons.add (new LibBut (spec.caption, spec.id, 12.0f, spec.hint));
+            auto* button = buttons.add (new LibBut (entry.caption, entry.id, 12.0f, entry.hint));
             button->addListener (this);
             addChildComponent (button);
         }
