@@ -2,7 +2,6 @@
 
 #include "editor/EditorPanelLayout.h"
 #include "plugin/PluginProcessor.h"
-#include "widgets/ParDesMenus.h"
 
 #include <cmath>
 
@@ -16,16 +15,14 @@ namespace korvane
         const juce::Colour sectionOutline (0xffe4e4e4);
         const juce::Colour layerLabelColour (0xffdcba45);
 
-        // Split points above this note are not used by the synthesizer.
-        constexpr int highestSplitPoint = 120;
-
         constexpr int flashRequestBase = 100;
         constexpr int zoneStripSection = 9;
 
         int px (float designUnits, float s) { return (int) (designUnits * s); }
     } // namespace
 
-    EditorPanel::EditorPanel (TonexaAudioProcessor* processorToEdit) : processor (processorToEdit)
+    EditorPanel::EditorPanel (TonexaAudioProcessor* processorToEdit)
+        : processor (processorToEdit), parts (processorToEdit, *this, *this)
     {
         setOpaque (true);
         setBufferedToImage (true);
@@ -40,11 +37,10 @@ namespace korvane
 
         for (int i = 0; i < 3; ++i)
         {
-            auto* graph = envelopes.add (std::make_unique<Envel> (processor, i));
+            auto& graph = parts.getEnvelope (i);
             const auto& geometry = Layout::envelopeGraphs[(size_t) i];
-            graph->setBounds (Layout::envelopeX, geometry.y, Layout::envelopeW, Layout::envelopeH);
-            graph->addChangeListener (this);
-            addAndMakeVisible (graph);
+            graph.setBounds (Layout::envelopeX, geometry.y, Layout::envelopeW, Layout::envelopeH);
+            graph.setVisible (true);
         }
 
         sequencerButton = std::make_unique<StsBut> ("SEQUENCER", 98, StsBut::typeTextButton);
@@ -52,10 +48,9 @@ namespace korvane
                                        Layout::sequencerButtonH, true);
         addAndMakeVisible (*sequencerButton);
 
-        zoneStrip = std::make_unique<ZoneKeyClass>();
-        zoneStrip->ScaleMe (1.0f, Layout::zoneX, Layout::zoneY, Layout::zoneW, Layout::zoneH);
-        zoneStrip->addChangeListener (this);
-        addAndMakeVisible (*zoneStrip);
+        auto& zoneStrip = parts.getZoneStrip();
+        zoneStrip.ScaleMe (1.0f, Layout::zoneX, Layout::zoneY, Layout::zoneW, Layout::zoneH);
+        zoneStrip.setVisible (true);
 
         layerLabel = std::make_unique<StsLabel>();
         layerLabel->InitializeMe ("Arial", "A", 30.0f, layerLabelColour, juce::Font::plain,
@@ -73,32 +68,19 @@ namespace korvane
 
     EditorPanel::~EditorPanel()
     {
-        for (auto* control : controls)
+        for (auto* control : parts.getControls())
             control->removeMouseListener (&sectionClicks);
     }
 
     void EditorPanel::SetInitial()
     {
-        const auto& table = Layout::controls();
-        for (int n = 0; n < Layout::numControls; ++n)
+        // The controls were built hidden, from the layout table, with the
+        // panel (parts); here they join the section clicks and show.
+        for (auto* control : parts.getControls())
         {
-            auto* control = controls.add (std::make_unique<StsCont> (processor));
-            addChildComponent (control);
-        }
-
-        for (int n = 0; n < Layout::numControls; ++n)
-        {
-            const auto& c = table[(size_t) n];
-            auto* control = controls[n];
-            control->InitializeStsC (Layout::parameterOfControl (n), c.caption, c.x, c.y, c.w, c.h, c.minimum,
-                                     c.maximum, c.kind, c.textKind, 0);
-            if (n != Layout::stackControl)
-                control->SetBackColor (sectionFill);
             control->addMouseListener (&sectionClicks, false);
-        }
-
-        for (auto* control : controls)
             control->setVisible (true);
+        }
     }
 
     int EditorPanel::groupOf (int number)
@@ -115,18 +97,18 @@ namespace korvane
             return;
 
         scale = s;
-        for (auto* control : controls)
+        for (auto* control : parts.getControls())
             control->ScaleMe (s);
 
-        for (int i = 0; i < envelopes.size(); ++i)
+        for (int i = 0; i < 3; ++i)
         {
-            auto* graph = envelopes[i];
-            graph->ScaleMe (s);
-            graph->setBounds (px ((float) Layout::envelopeX, s), px ((float) Layout::envelopeGraphs[(size_t) i].y, s),
-                              px ((float) Layout::envelopeW, s), px ((float) Layout::envelopeH, s));
+            auto& graph = parts.getEnvelope (i);
+            graph.ScaleMe (s);
+            graph.setBounds (px ((float) Layout::envelopeX, s), px ((float) Layout::envelopeGraphs[(size_t) i].y, s),
+                             px ((float) Layout::envelopeW, s), px ((float) Layout::envelopeH, s));
         }
 
-        zoneStrip->ScaleMe (s, Layout::zoneX, Layout::zoneY, Layout::zoneW, Layout::zoneH);
+        parts.getZoneStrip().ScaleMe (s, Layout::zoneX, Layout::zoneY, Layout::zoneW, Layout::zoneH);
 
         sequencerButton->setBounds (px ((float) Layout::sequencerButtonX, s), px ((float) Layout::sequencerButtonY, s),
                                     px ((float) Layout::sequencerButtonW, s), px ((float) Layout::sequencerButtonH, s));
@@ -144,49 +126,18 @@ namespace korvane
     //==============================================================================
     void EditorPanel::UpdateControl (StsCont* control, int value)
     {
-        if (control == nullptr)
-            return;
-
-        // A dump may carry a byte above the control's range: the knob and its
-        // text both show the nearest value the control has.
-        value = juce::jlimit (control->minimum, control->maximum, value);
-        control->ValueChanged (value, ParDes::SndParDes (control->textKind, value));
-
-        const int parameter = control->index;
-        for (int i = 0; i < (int) Layout::envelopeGraphs.size(); ++i)
-        {
-            const int first = Layout::envelopeGraphs[(size_t) i].firstParameter;
-            if (parameter >= first && parameter < first + 4)
-                envelopes[i]->SetValue (parameter - first, value);
-        }
-
-        if (parameter == Layout::splitParameter)
-            zoneStrip->PutValue (value);
+        parts.show (control, value);
     }
 
     void EditorPanel::EDIT()
     {
-        auto& hub = processor->hub();
-        const int offset = hub.layerOffset;
-
-        for (int n = 0; n < Layout::numControls; ++n)
-        {
-            auto* control = controls[n];
-            const int parameter = Layout::parameterOfControl (n);
-            const bool programWide = n == Layout::splitControl || n == Layout::stackControl;
-
-            // Forget what is shown, so that every control draws itself anew.
-            control->value = -1;
-            UpdateControl (control, hub.Program_Param_Get (programWide ? parameter : parameter + offset));
-        }
+        for (int n = 0; n < parts.getNumControls(); ++n)
+            parts.reload (n);
     }
 
     void EditorPanel::EnableControls (bool on)
     {
-        for (auto* control : controls)
-            control->setRepaintNow (on);
-        for (auto* graph : envelopes)
-            graph->setRepaintNow (on);
+        parts.setRepaintNow (on);
     }
 
     int EditorPanel::FindGroup (int x, int y) const
@@ -205,25 +156,18 @@ namespace korvane
     //==============================================================================
     void EditorPanel::StsEnvAct (Envel* graph)
     {
-        const int which = envelopes.indexOf (graph);
+        const int which = parts.graphIndexOf (graph);
         if (which < 0)
             return;
 
-        const auto& geometry = Layout::envelopeGraphs[(size_t) which];
         switch (graph->getAction())
         {
         case Envel::valuesDragged:
-        {
-            const auto values = graph->getValues();
-            const int points[] = {(int) values.attack, (int) values.decay, (int) values.sustain, (int) values.release};
-            juce::Component::SafePointer<EditorPanel> self (this);
-            for (int point = 0; point < 4 && self != nullptr; ++point)
-                controls[geometry.firstParameter + point]->SEND_CHANGE (points[point], false);
+            parts.sendEnvelopePoints (which, *this);
             break;
-        }
 
         case Envel::enlargeRequested:
-            requestFlash (flashRequestBase + geometry.section);
+            requestFlash (flashRequestBase + Layout::envelopeGraphs[(size_t) which].section);
             break;
 
         default:
@@ -233,36 +177,23 @@ namespace korvane
 
     void EditorPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
-        if (source == zoneStrip.get())
-        {
+        if (source == &parts.getZoneStrip())
             zoneStripAction();
-            return;
-        }
-
-        for (auto* graph : envelopes)
-            if (source == graph)
-                StsEnvAct (graph);
+        else if (const int which = parts.graphIndexOf (source); which >= 0)
+            StsEnvAct (&parts.getEnvelope (which));
     }
 
     void EditorPanel::zoneStripAction()
     {
-        auto* split = controls[Layout::splitControl];
-        switch (zoneStrip->getAction())
+        auto& zoneStrip = parts.getZoneStrip();
+        switch (zoneStrip.getAction())
         {
         case ZoneKeyClass::clicked:
-        {
-            juce::Component::SafePointer<StsCont> target (split);
-            ParDesMenus::SplitPointMenu (this,
-                                         [target] (int note)
-                                         {
-                                             if (target != nullptr && note >= 0)
-                                                 target->SEND_CHANGE (juce::jmin (note, highestSplitPoint), true);
-                                         });
+            parts.askSplitPoint (*this, true);
             break;
-        }
 
         case ZoneKeyClass::dragged:
-            split->SEND_CHANGE (zoneStrip->getValue(), false);
+            parts.getControl (Layout::splitControl)->SEND_CHANGE (zoneStrip.getValue(), false);
             break;
 
         case ZoneKeyClass::enlargeRequested:

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "editor/EditorArt.h"
-#include "editor/Envelope.h"
 #include "editor/LCD_Comp.h"
-#include "keyboard/ZoneKeyClass.h"
+#include "editor/ProgramControls.h"
 #include "widgets/StsBut.h"
 #include "widgets/StsCont.h"
 #include "widgets/StsLabel.h"
@@ -53,13 +52,13 @@ namespace korvane
         void StsEnvAct (Envel* graph);
 
         //==============================================================================
-        StsCont* getControl (int number) const { return controls[number]; }
-        int getNumControls() const noexcept { return controls.size(); }
+        StsCont* getControl (int number) const { return parts.getControl (number); }
+        int getNumControls() const noexcept { return parts.getNumControls(); }
         /** The section control number belongs to, or -1. */
         static int groupOf (int number);
-        Envel& getEnvelope (int which) const { return *envelopes[juce::jlimit (0, 2, which)]; }
+        Envel& getEnvelope (int which) const { return parts.getEnvelope (which); }
         LCD_Comp& getLcd() const noexcept { return *lcd; }
-        ZoneKeyClass& getZoneStrip() const noexcept { return *zoneStrip; }
+        ZoneKeyClass& getZoneStrip() const noexcept { return parts.getZoneStrip(); }
         StsBut& getSequencerButton() const noexcept { return *sequencerButton; }
         StsBut& getLayerButton() const noexcept { return *layerButton; }
         StsLabel& getLayerLabel() const noexcept { return *layerLabel; }
@@ -94,10 +93,8 @@ namespace korvane
         juce::SharedResourcePointer<EditorArt> art;
         SectionClicks sectionClicks{*this};
 
-        juce::OwnedArray<StsCont> controls;
-        juce::OwnedArray<Envel> envelopes;
+        ProgramControls parts;
         std::unique_ptr<LCD_Comp> lcd;
-        std::unique_ptr<ZoneKeyClass> zoneStrip;
         std::unique_ptr<StsBut> sequencerButton;
         std::unique_ptr<StsBut> layerButton;
         std::unique_ptr<StsLabel> layerLabel;

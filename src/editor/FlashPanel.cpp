@@ -1,10 +1,8 @@
 #include "editor/FlashPanel.h"
 
-#include "data/ParDes.h"
 #include "editor/EditorPanel.h"
 #include "editor/EditorPanelLayout.h"
 #include "plugin/PluginProcessor.h"
-#include "widgets/ParDesMenus.h"
 
 #include <cmath>
 
@@ -18,9 +16,9 @@ namespace korvane
         const juce::Colour sectionFill (0xff232323);
         const juce::Colour sectionOutline (0xffe4e4e4);
 
-        constexpr int arpControl = 100;
+        // The flash panel's one difference from the editor's controls: the
+        // arpeggiator switch is 53 units wide, not 60.
         constexpr float arpWidth = 53.0f;
-        constexpr int highestSplitPoint = 120;
         constexpr int zoneSection = 9;
         constexpr float zoneEnlargement = 1.7f;
         // What a frame grows by, in design units, so that enlarged captions
@@ -32,34 +30,11 @@ namespace korvane
         constexpr int fitMargin = 8;
     } // namespace
 
-    FlashPanel::FlashPanel (TonexaAudioProcessor* processorToEdit) : processor (processorToEdit)
+    FlashPanel::FlashPanel (TonexaAudioProcessor* processorToEdit)
+        : processor (processorToEdit), parts (processorToEdit, *this, *this, arpWidth)
     {
         setWantsKeyboardFocus (false);
         setMouseClickGrabsKeyboardFocus (false);
-
-        const auto& table = Layout::controls();
-        for (int n = 0; n < Layout::numControls; ++n)
-        {
-            const auto& c = table[(size_t) n];
-            auto* control = controls.add (std::make_unique<StsCont> (processor));
-            control->InitializeStsC (Layout::parameterOfControl (n), c.caption, c.x, c.y,
-                                     n == arpControl ? arpWidth : c.w, c.h, c.minimum, c.maximum, c.kind, c.textKind,
-                                     0);
-            if (n != Layout::stackControl)
-                control->SetBackColor (sectionFill);
-            addChildComponent (control);
-        }
-
-        for (int i = 0; i < 3; ++i)
-        {
-            auto* graph = envelopes.add (std::make_unique<Envel> (processor, i));
-            graph->addChangeListener (this);
-            addChildComponent (graph);
-        }
-
-        zoneStrip = std::make_unique<ZoneKeyClass>();
-        zoneStrip->addChangeListener (this);
-        addChildComponent (*zoneStrip);
 
         const auto& sections = Layout::sections();
         for (int j = 0; j < numSections; ++j)
@@ -76,12 +51,7 @@ namespace korvane
         EnableControls (false);
     }
 
-    FlashPanel::~FlashPanel()
-    {
-        for (auto* graph : envelopes)
-            graph->removeChangeListener (this);
-        zoneStrip->removeChangeListener (this);
-    }
+    FlashPanel::~FlashPanel() = default;
 
     void FlashPanel::InitializeFlash()
     {
@@ -98,9 +68,9 @@ namespace korvane
         sectionH[zoneSection] += zoneFrameExtraH;
 
         relative.clearQuick();
-        for (int n = 0; n < controls.size(); ++n)
+        for (int n = 0; n < parts.getNumControls(); ++n)
         {
-            auto* control = controls[n];
+            auto* control = parts.getControl (n);
             control->setVisible (false);
             const int g = EditorPanel::groupOf (n);
             if (g < 0)
@@ -144,17 +114,18 @@ namespace korvane
         xOffset = (int) (((float) width - (float) sectionW[g] * scale) / 2.0f);
 
         for (int n : shownControls)
-            controls[n]->setVisible (false);
-        for (auto* graph : envelopes)
+            parts.getControl (n)->setVisible (false);
+        for (auto* graph : parts.getEnvelopes())
             graph->setVisible (false);
-        zoneStrip->setVisible (false);
+        auto& zoneStrip = parts.getZoneStrip();
+        zoneStrip.setVisible (false);
         shownControls.clearQuick();
 
-        for (int n = 0; n < controls.size(); ++n)
+        for (int n = 0; n < parts.getNumControls(); ++n)
         {
             if (EditorPanel::groupOf (n) != g)
                 continue;
-            auto* control = controls[n];
+            auto* control = parts.getControl (n);
             shownControls.add (n);
             const auto at = relative[n];
             control->MoveMe ((float) xOffset / scale + at.x, (float) yOffset / scale + at.y + 16.0f);
@@ -164,20 +135,20 @@ namespace korvane
 
         if (g >= 1 && g <= 3)
         {
-            auto* graph = envelopes[g - 1];
-            graph->ScaleMe (scale);
-            graph->setBounds ((int) ((float) xOffset + graphX * scale), (int) ((float) yOffset + graphY * scale),
-                              (int) ((float) Envel::designWidth * scale), (int) ((float) Envel::designHeight * scale));
-            graph->setVisible (true);
+            auto& graph = parts.getEnvelope (g - 1);
+            graph.ScaleMe (scale);
+            graph.setBounds ((int) ((float) xOffset + graphX * scale), (int) ((float) yOffset + graphY * scale),
+                             (int) ((float) Envel::designWidth * scale), (int) ((float) Envel::designHeight * scale));
+            graph.setVisible (true);
         }
         else if (g == zoneSection)
         {
             const float zs = scale * zoneEnlargement;
-            zoneStrip->ChangeMode (processor->hub().layerOffset != 0 ? 1 : 0);
-            zoneStrip->ScaleMe (zs, 0, 0, ZoneKeyClass::designWidth, ZoneKeyClass::designHeight);
-            zoneStrip->setTopLeftPosition ((int) ((float) xOffset + zoneX * scale),
-                                           (int) ((float) yOffset + zoneY * scale));
-            zoneStrip->setVisible (true);
+            zoneStrip.ChangeMode (processor->hub().layerOffset != 0 ? 1 : 0);
+            zoneStrip.ScaleMe (zs, 0, 0, ZoneKeyClass::designWidth, ZoneKeyClass::designHeight);
+            zoneStrip.setTopLeftPosition ((int) ((float) xOffset + zoneX * scale),
+                                          (int) ((float) yOffset + zoneY * scale));
+            zoneStrip.setVisible (true);
         }
         repaint();
     }
@@ -205,89 +176,47 @@ namespace korvane
 
     void FlashPanel::UpdateControl (StsCont* control, int value)
     {
-        if (control == nullptr)
-            return;
-        value = juce::jlimit (control->minimum, control->maximum, value);
-        control->ValueChanged (value, ParDes::SndParDes (control->textKind, value));
-
-        const int parameter = control->index;
-        for (int i = 0; i < (int) Layout::envelopeGraphs.size(); ++i)
-        {
-            const int first = Layout::envelopeGraphs[(size_t) i].firstParameter;
-            if (parameter >= first && parameter < first + 4)
-                envelopes[i]->SetValue (parameter - first, value);
-        }
-        if (parameter == Layout::splitParameter)
-            zoneStrip->PutValue (value);
+        parts.show (control, value);
     }
 
     void FlashPanel::EDIT()
     {
-        auto& hub = processor->hub();
         for (int n : shownControls)
-        {
-            auto* control = controls[n];
-            const int parameter = Layout::parameterOfControl (n);
-            const bool programWide = n == Layout::splitControl || n == Layout::stackControl;
-            control->value = -1;
-            UpdateControl (control, hub.Program_Param_Get (programWide ? parameter : parameter + hub.layerOffset));
-        }
+            parts.reload (n);
     }
 
     void FlashPanel::EnableControls (bool on)
     {
-        for (auto* control : controls)
-            control->setRepaintNow (on);
-        for (auto* graph : envelopes)
-            graph->setRepaintNow (on);
+        parts.setRepaintNow (on);
     }
 
     //==============================================================================
     void FlashPanel::StsEnvAct (Envel* graph)
     {
-        const int which = envelopes.indexOf (graph);
-        if (which < 0 || graph->getAction() != Envel::valuesDragged)
-            return;
-        const auto values = graph->getValues();
-        const int points[] = {(int) values.attack, (int) values.decay, (int) values.sustain, (int) values.release};
-        const int first = Layout::envelopeGraphs[(size_t) which].firstParameter;
-        juce::Component::SafePointer<FlashPanel> self (this);
-        for (int point = 0; point < 4 && self != nullptr; ++point)
-            controls[first + point]->SEND_CHANGE (points[point], false);
+        if (graph->getAction() == Envel::valuesDragged)
+            parts.sendEnvelopePoints (parts.graphIndexOf (graph), *this);
     }
 
     void FlashPanel::changeListenerCallback (juce::ChangeBroadcaster* source)
     {
-        if (source == zoneStrip.get())
-        {
+        if (source == &parts.getZoneStrip())
             zoneStripAction();
-            return;
-        }
-        for (auto* graph : envelopes)
-            if (source == graph)
-                StsEnvAct (graph);
+        else if (const int which = parts.graphIndexOf (source); which >= 0)
+            StsEnvAct (&parts.getEnvelope (which));
     }
 
     void FlashPanel::zoneStripAction()
     {
-        auto* split = controls[Layout::splitControl];
-        switch (zoneStrip->getAction())
+        auto& zoneStrip = parts.getZoneStrip();
+        switch (zoneStrip.getAction())
         {
         case ZoneKeyClass::dragged:
-            split->SEND_CHANGE (zoneStrip->getValue(), true);
+            parts.getControl (Layout::splitControl)->SEND_CHANGE (zoneStrip.getValue(), true);
             break;
 
         case ZoneKeyClass::clicked:
-        {
-            juce::Component::SafePointer<StsCont> target (split);
-            ParDesMenus::SplitPointMenu (this,
-                                         [target] (int note)
-                                         {
-                                             if (target != nullptr && note >= 0)
-                                                 target->SEND_CHANGE (juce::jmin (note, highestSplitPoint), false);
-                                         });
+            parts.askSplitPoint (*this, false);
             break;
-        }
 
         default:
             break;

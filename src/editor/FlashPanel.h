@@ -1,12 +1,8 @@
 #pragma once
 
-#include "editor/Envelope.h"
-#include "keyboard/ZoneKeyClass.h"
-#include "widgets/StsCont.h"
+#include "editor/ProgramControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <memory>
 
 namespace korvane
 {
@@ -50,9 +46,9 @@ namespace korvane
         void StsEnvAct (Envel* graph);
 
         //==============================================================================
-        StsCont* getControl (int number) const { return controls[number]; }
-        Envel& getEnvelope (int which) const { return *envelopes[juce::jlimit (0, 2, which)]; }
-        ZoneKeyClass& getZoneStrip() const noexcept { return *zoneStrip; }
+        StsCont* getControl (int number) const { return parts.getControl (number); }
+        Envel& getEnvelope (int which) const { return parts.getEnvelope (which); }
+        ZoneKeyClass& getZoneStrip() const noexcept { return parts.getZoneStrip(); }
         int getShownSection() const noexcept { return shownSection; }
         const juce::Array<int>& getShownControls() const noexcept { return shownControls; }
         float getScale() const noexcept { return scale; }
@@ -69,9 +65,7 @@ namespace korvane
 
         TonexaAudioProcessor* const processor;
 
-        juce::OwnedArray<StsCont> controls;
-        juce::OwnedArray<Envel> envelopes;
-        std::unique_ptr<ZoneKeyClass> zoneStrip;
+        ProgramControls parts;
 
         // Section frames in design units: the editor's, grown to hold the
         // enlarged controls' captions.
