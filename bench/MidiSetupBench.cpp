@@ -4,13 +4,13 @@
 // live device list, its window made and painted). Needs a display (xvfb-run -a
 // on a machine without one).
 
+#include "MenuTiming.h"
 #include "device/VirtualMidiBackend.h"
 #include "editor/MIDI_Setup.h"
 #include "editor/MainComp.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "support/MessagePump.h"
-#include "widgets/MenuDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,20 +102,8 @@ namespace
         for (auto _ : state)
         {
             setup->PopPorts (MIDI_Setup::midiInCommand);
-            if (!pumpUntilTrue ([] { return openMenuWindow() != nullptr; }, 2000))
-            {
-                state.SkipWithError ("no menu window opened");
+            if (!bench::paintMenuThenDismiss (state))
                 break;
-            }
-            auto* window = openMenuWindow();
-            juce::Image image (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
-            juce::Graphics g (image);
-            window->paintEntireComponent (g, false);
-
-            state.PauseTiming();
-            juce::PopupMenu::dismissAllActiveMenus();
-            pumpUntilTrue ([] { return openMenuWindow() == nullptr; }, 2000);
-            state.ResumeTiming();
         }
         rig.closeSetup();
     }
