@@ -41,7 +41,9 @@ TEST (MainWindow, TheScaleAndTheKeyboardTopFollowTheWidth)
         // The application bar is not scaled (a window too narrow for it packs it).
         EXPECT_EQ (rig.main().getAppBar().getButton (99)->getX(), 40);
         if (c.width >= 704)
+        {
             EXPECT_EQ (rig.main().getAppBar().getButton (969)->getX(), 487);
+        }
         // The size is kept for the next opening and in the settings.
         EXPECT_EQ (rig.processor->editorWidth, c.width);
         EXPECT_EQ (rig.hub().settings[SettingsLayout::Slot::editorWidth], juce::String (c.width));

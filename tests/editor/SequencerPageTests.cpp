@@ -75,9 +75,13 @@ TEST (SequencerPage, APenStrokeSendsEveryStepCrossedInTheOrderDrawnOnTheLayerSho
             EXPECT_EQ (rig.lane (c.lane).getValue (j), sent[(size_t) j].second) << "shown once the echo came";
         }
         for (int other = 0; other < 4; ++other)
+        {
             if (other != c.lane)
+            {
                 EXPECT_EQ (rig.lane (other).getValue (3),
                            rig.hub().Program_Param_Get (120 + 16 * other + 3 + 200 * c.layer));
+            }
+        }
     }
 }
 

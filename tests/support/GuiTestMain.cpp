@@ -20,7 +20,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     std::unique_ptr<korvane::test::OwnDisplay> display;
-    if (!korvane::test::OwnDisplay::startForTestProcess (display))
+    if (!korvane::test::OwnDisplay::startForTestProcess (display, ::testing::GTEST_FLAG (list_tests)))
         return 1;
 
     korvane::test::installSilentXErrorHandler();

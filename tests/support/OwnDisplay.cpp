@@ -8,8 +8,6 @@
 #include <fstream>
 #include <iostream>
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -115,8 +113,7 @@ namespace korvane::test
         if (number.empty())
         {
             const auto reason = lastLineOf (logPath);
-            failure = "no display for the GUI tests: Xvfb did not start ("
-                      + (reason.empty() ? std::string ("no answer within 20 s") : reason) + ")";
+            failure = "Xvfb did not start (" + (reason.empty() ? std::string ("no answer within 20 s") : reason) + ")";
             stop();
             return;
         }
@@ -125,16 +122,16 @@ namespace korvane::test
         setenv ("DISPLAY", display.c_str(), 1);
     }
 
-    bool OwnDisplay::startForTestProcess (std::unique_ptr<OwnDisplay>& display)
+    bool OwnDisplay::startForTestProcess (std::unique_ptr<OwnDisplay>& display, bool onlyListingTests)
     {
-        if (::testing::GTEST_FLAG (list_tests))
+        if (onlyListingTests)
             return true;
 
         display = std::make_unique<OwnDisplay>();
         if (display->ok())
             return true;
 
-        std::cerr << display->error() << std::endl;
+        std::cerr << "no display for the GUI tests: " << display->error() << std::endl;
         return false;
     }
 

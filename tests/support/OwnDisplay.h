@@ -33,7 +33,7 @@ namespace korvane::test
             line: a display of its own, unless gtest only lists the tests (the
             build does that, and listing opens no window). False, with the
             reason printed in one line, when no display could be had. */
-        static bool startForTestProcess (std::unique_ptr<OwnDisplay>& display);
+        static bool startForTestProcess (std::unique_ptr<OwnDisplay>& display, bool onlyListingTests);
 
         bool ok() const noexcept { return error().empty(); }
         const std::string& error() const noexcept { return failure; }

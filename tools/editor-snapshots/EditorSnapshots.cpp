@@ -2,7 +2,9 @@
 // one PNG per size, for people to look at the layout, the art and the texts
 // without opening a host:
 //
-//     korvane-editor-snapshots <output folder>     (needs a display: use xvfb-run)
+//     korvane-editor-snapshots <output folder>
+//
+// (on a machine without a display it starts an Xvfb server of its own)
 //
 // writes editor-0.37.png, editor-0.80.png, editor-1.00.png and editor-1.20.png
 // (the scale is the window width / 1216), showing the first factory program
@@ -18,6 +20,7 @@
 #include "editor/Lib_Manager_Win.h"
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
+#include "support/OwnDisplay.h"
 #include "widgets/StsResor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -136,6 +139,20 @@ int main (int argc, char** argv)
     }
     const juce::File home (homePattern);
     setenv ("HOME", homePattern, 1);
+
+    // JUCE finds no screen without an X server, and a menu then has no area to
+    // open in: with no display named, draw on a private one.
+    std::unique_ptr<korvane::test::OwnDisplay> ownDisplay;
+    if (const char* name = std::getenv ("DISPLAY"); name == nullptr || *name == 0)
+    {
+        ownDisplay = std::make_unique<korvane::test::OwnDisplay>();
+        if (!ownDisplay->ok())
+        {
+            std::cerr << "no display for the snapshots: " << ownDisplay->error() << "\n";
+            home.deleteRecursively();
+            return 1;
+        }
+    }
 
     int status = 0;
     {
