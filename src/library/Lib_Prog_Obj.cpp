@@ -346,26 +346,13 @@ namespace korvane
     {
         jassert (skip >= 0);
 
-        if (skip < 0 || data.getSize() < (size_t) skip + (size_t) recordSize)
+        if (skip < 0 || data.getSize() < (size_t) skip)
             return;
 
-        const auto recordBytes = (data.getSize() - (size_t) skip) / recordSize * recordSize;
-        const auto* first = static_cast<const unsigned char*> (data.getData()) + skip;
-
-        const int records = (int) (recordBytes / recordSize);
-
-        count = 0;
-        ensurePagesFor (records);
-
-        for (int p = 0; p * recordsPerPage < records; ++p)
-        {
-            const int inPage = juce::jmin (recordsPerPage, records - p * recordsPerPage);
-            std::memcpy (pages[(size_t) p].get(), first + (size_t) p * recordsPerPage * recordSize,
-                         (size_t) inPage * recordSize);
-        }
-
-        count = records;
-        rebuildIndex();
+        // Read in place: the block is not copied.
+        juce::MemoryInputStream in (static_cast<const char*> (data.getData()) + skip, data.getSize() - (size_t) skip,
+                                    false);
+        IMPORT_STREAM (in, in.getTotalLength());
     }
 
     void Lib_Prog_Obj::IMPORT_STREAM (juce::InputStream& in, juce::int64 numBytes)
