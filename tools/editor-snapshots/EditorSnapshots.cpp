@@ -21,6 +21,7 @@
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "support/OwnDisplay.h"
+#include "widgets/MenuDriver.h"
 #include "widgets/StsResor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,11 +30,6 @@
 #include <functional>
 #include <utility>
 #include <iostream>
-
-namespace juce
-{
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace korvane::test
 {
@@ -53,24 +49,20 @@ namespace
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
-    /** Runs the message loop for about ms milliseconds (menus open asynchronously). */
-    void pump (int ms)
+    /** Writes what component shows (with what lies over it) to file, and
+        names the file on standard output, or says on standard error that it
+        could not be written. */
+    bool writeSnapshot (juce::Component& component, const juce::File& file)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (!juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
+        if (!writePng (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+        return true;
     }
 
-    /** The open pop-up menu window, or nullptr. */
-    juce::Component* openMenu()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* c = desktop.getComponent (i); c != nullptr && c->getName() == "menu" && c->isVisible())
-                return c;
-        return nullptr;
-    }
     /** library.png, library-category.png, library-rename.png, library-large.png,
         presets.png and set-current.png: the library window's pages with bank A
         in the library. */
@@ -82,16 +74,7 @@ namespace
         auto& content = window.getContent();
 
         const auto snap = [&] (const char* name)
-        {
-            const auto file = folder.getChildFile (juce::String (name) + ".png");
-            if (!writePng (content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f), file))
-            {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return false;
-            }
-            std::cout << file.getFullPathName() << "\n";
-            return true;
-        };
+        { return writeSnapshot (content, folder.getChildFile (juce::String (name) + ".png")); };
 
         bool written = snap ("presets");
         content.getPresetPage()->LibBut_Clicked (nullptr, korvane::PresetBankPage::setCurrentId);
@@ -190,16 +173,7 @@ int main (int argc, char** argv)
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             auto& main = static_cast<korvane::TonexaAudioProcessorEditor&> (*editor).getMainComp();
             const auto snap = [&] (const juce::String& name)
-            {
-                const auto file = folder.getChildFile (name + "-" + size.scale + ".png");
-                if (!writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file))
-                {
-                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                    return false;
-                }
-                std::cout << file.getFullPathName() << "\n";
-                return true;
-            };
+            { return writeSnapshot (*editor, folder.getChildFile (name + "-" + size.scale + ".png")); };
 
             bool written = snap ("editor");
             main.Show_Window (korvane::MainComp::banksWindowId, true, 0);
@@ -267,21 +241,18 @@ int main (int argc, char** argv)
                 // A menu closes at once while the process has no focused window.
                 if (auto* peer = editor->getPeer())
                     peer->grabFocus();
-                pump (100);
+                korvane::test::pumpMessages (100);
                 const auto snapMenu = [&] (const char* name, std::function<void()> open)
                 {
                     open();
-                    pump (300);
-                    auto* menu = openMenu();
-                    const auto file = folder.getChildFile (juce::String ("menu-") + name + ".png");
-                    const bool ok = menu != nullptr
-                                    && writePng (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), file);
-                    juce::PopupMenu::dismissAllActiveMenus();
-                    pump (100);
-                    if (ok)
-                        std::cout << file.getFullPathName() << "\n";
-                    else
+                    korvane::test::pumpMessages (300);
+                    auto* menu = korvane::test::openMenuWindow();
+                    if (menu == nullptr)
                         std::cerr << "no " << name << " menu opened\n";
+                    const bool ok = menu != nullptr
+                                    && writeSnapshot (*menu, folder.getChildFile (juce::String ("menu-") + name + ".png"));
+                    juce::PopupMenu::dismissAllActiveMenus();
+                    korvane::test::pumpMessages (100);
                     return ok;
                 };
                 written = snapMenu ("program", [&] { main.PopupProgramSelect(); });
@@ -293,7 +264,7 @@ int main (int argc, char** argv)
 
             processor.editorBeingDeleted (editor.get());
             editor.reset();
-            pump (20);
+            korvane::test::pumpMessages (20);
             if (!written)
             {
                 status = 1;
