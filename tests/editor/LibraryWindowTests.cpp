@@ -153,6 +153,25 @@ namespace
             ASSERT_TRUE (choose (*page.findButton (LibClass::loadId), "From Library File"));
         }
 
+        /** Puts image where the library window reads its library at opening. */
+        static void writeDefaultLibrary (const juce::MemoryBlock& image)
+        {
+            const auto file = FileMan::DefaultObjectLib();
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData (image.getData(), image.getSize());
+        }
+
+        /** Closes the editor (and the library window with it) and reads the
+            library file it left behind. */
+        juce::MemoryBlock closeEditorAndReadDefaultLibrary()
+        {
+            windowMouse.reset();
+            closeEditor();
+            juce::MemoryBlock written;
+            EXPECT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (written));
+            return written;
+        }
+
         std::unique_ptr<MouseDriver> windowMouse;
     };
 
@@ -164,9 +183,8 @@ namespace
 TEST (LibraryWindow, OpensOnThePresetBankWithTheCurrentSlotAndKeepsThePageLastShown)
 {
     LibraryRig rig;
-    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
     const auto image = libraryImage (threePrograms);
-    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+    LibraryRig::writeDefaultLibrary (image);
 
     rig.processor->setCurrentProgram (5);
     const auto patchBefore = rig.hub().programBank->Patch_Get();
@@ -490,20 +508,15 @@ TEST (LibraryWindow, SavedLibraryReadsBackByteForByteAndTheDefaultFileFollowsThe
         EXPECT_FALSE (page.getHint().startsWith ("Could not write")) << page.getHint();
 
         // Closing the editor writes the default library.
-        rig.windowMouse.reset();
-        rig.closeEditor();
-        juce::MemoryBlock defaultFile;
-        ASSERT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (defaultFile));
-        EXPECT_EQ (defaultFile, image);
+        EXPECT_EQ (rig.closeEditorAndReadDefaultLibrary(), image);
     }
 }
 
 TEST (LibraryWindow, AnEmptiedLibraryStaysEmptyAfterTheNextStart)
 {
     LibraryRig rig;
-    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
     const auto image = libraryImage (threePrograms);
-    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+    LibraryRig::writeDefaultLibrary (image);
 
     rig.open();
     auto& page = rig.libraryPage();
@@ -518,12 +531,8 @@ TEST (LibraryWindow, AnEmptiedLibraryStaysEmptyAfterTheNextStart)
     EXPECT_EQ (rig.libraryPage().getLibrary().getLibrary().getCount(), 0);
 
     // A library left as it was read never writes over its file.
-    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
-    rig.windowMouse.reset();
-    rig.closeEditor();
-    juce::MemoryBlock kept;
-    ASSERT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (kept));
-    EXPECT_EQ (kept, image);
+    LibraryRig::writeDefaultLibrary (image);
+    EXPECT_EQ (rig.closeEditorAndReadDefaultLibrary(), image);
 }
 
 TEST (LibraryWindow, BadLibraryFilesAreReportedAndLoseNothing)
@@ -594,8 +603,7 @@ TEST (LibraryWindow, ABigLibraryScrollsAndPaintsOnlyTheRowsInView)
         image.append (r.begin(), (size_t) r.size());
     }
     image.append (StsFile::H_KORV_LIB_E().getData(), (size_t) StsFile::markerSize);
-    FileMan::DefaultObjectLib().getParentDirectory().createDirectory();
-    FileMan::DefaultObjectLib().replaceWithData (image.getData(), image.getSize());
+    LibraryRig::writeDefaultLibrary (image);
 
     rig.open();
     auto& page = rig.libraryPage();
