@@ -4,24 +4,6 @@
 
 namespace korvane
 {
-    namespace
-    {
-        // A host without a display (a build step, a headless test) still
-        // constructs the plug-in: JUCE's primary display is then null.
-        void chooseEditorSize (int& width, int& height)
-        {
-            width = 975;
-            height = 571;
-
-            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-                if (display->userArea.getWidth() >= 1148)
-                {
-                    width = 1148;
-                    height = 672;
-                }
-        }
-    }
-
     juce::AudioProcessor::BusesProperties TonexaAudioProcessor::busesOfThisBuild()
     {
         // The instrument has stereo out and no input; the MIDI effect passes
@@ -45,7 +27,6 @@ namespace korvane
         cntrState.hostTimedOutput = ! isMidiEffectBuild;
         clockBuffer.ensureSize (2048);
 
-        chooseEditorSize (editorWidth, editorHeight);
         lastPosInfo.resetToDefault();
         setLatencySamples (0);
     }
@@ -188,7 +169,8 @@ namespace korvane
 
     const juce::String TonexaAudioProcessor::getProgramName (int index)
     {
-        return cntrState.programBank->get_ProgramName (index);
+        // Hosts list the names as given: the record's padding is not part of them.
+        return cntrState.programBank->get_ProgramName (index).trimEnd();
     }
 
     void TonexaAudioProcessor::changeProgramName (int index, const juce::String& newName)
@@ -203,7 +185,7 @@ namespace korvane
     }
 
     // The saved state and the preset files are in PluginProcessor_File.cpp.
-}
+} // namespace korvane
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

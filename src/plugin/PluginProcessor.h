@@ -84,7 +84,9 @@ namespace korvane
         bool isGestureOpen (int index) const;
 
         juce::AudioPlayHead::CurrentPositionInfo lastPosInfo;
-        int editorWidth = 975, editorHeight = 571;
+        /** The editor's last size; 0 x 0 until the first editor chooses one
+            (only an editor may ask about the display). */
+        int editorWidth = 0, editorHeight = 0;
 
     private:
         static BusesProperties busesOfThisBuild();

@@ -711,7 +711,7 @@ TEST (PresetBankWindow, SetCurrentStoresTheNamedProgramInTheChosenSlotAndTellsTh
 
     EXPECT_FALSE (page.isSetCurrentShown());
     EXPECT_EQ (rig.processor->getCurrentProgram(), 11);
-    EXPECT_EQ (rig.processor->getProgramName (11), "My Lead         ");
+    EXPECT_EQ (rig.processor->getProgramName (11), "My Lead");
     EXPECT_EQ (page.getList().getSelectedSlot(), 11);
     EXPECT_EQ (page.getList().getRowText (11).name, "My Lead         ");
     EXPECT_GT (watch.programChanges, changesBefore);
@@ -735,6 +735,6 @@ TEST (PresetBankWindow, RenameAndTheSetCurrentDialogOfferUntitledForAnUnnamedPro
     ASSERT_TRUE (page.isPromptShown());
     page.getPrompt()->getEditor().setText ("Two");
     rig.answer (*page.getPrompt(), "OK");
-    EXPECT_EQ (rig.processor->getProgramName (2), "Two             ");
+    EXPECT_EQ (rig.processor->getProgramName (2), "Two");
     EXPECT_EQ (page.getList().getRowText (2).name, "Two             ");
 }

@@ -168,7 +168,7 @@ TEST_P (JuceHosting, ProgramsAreListedByName)
     for (int i = 0; i < instance->getNumPrograms(); ++i)
         EXPECT_FALSE (instance->getProgramName (i).trim().isEmpty()) << "program " << i;
 
-    EXPECT_EQ (instance->getProgramName (0), "Untitled        ");
+    EXPECT_EQ (instance->getProgramName (0), "Untitled") << "listed without the padding of the record";
 }
 
 TEST_P (JuceHosting, StateRestoresParametersOnAFreshInstance)

@@ -111,6 +111,9 @@ TEST (Lv2Bundles, TurtleFilesDescribeThePluginUnderItsUri)
         const auto presets = labelsAfter (manifest, "lv2:appliesTo <" + uri + "> ;\n\trdfs:label \"");
         EXPECT_EQ (presets.size(), 128u);
         EXPECT_TRUE (allNamed (presets));
+        EXPECT_EQ (presets.empty() ? "" : presets.front(), "Untitled");
+        for (const auto& name : presets)
+            EXPECT_TRUE (name.empty() || name.back() != ' ') << "\"" << name << "\" ends in a blank";
 
         const auto description = readFile (bundle + "/" + entry[1].str());
         ASSERT_FALSE (description.empty()) << "no " << entry[1] << " in " << bundle;

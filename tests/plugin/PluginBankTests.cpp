@@ -301,7 +301,7 @@ TEST (PresetBankPage, SetCurrentStoresTheProgramUnderTheGivenNameAndSelectsIt)
         r.page.SetCur_Action_OK (9, c.typed);
 
         EXPECT_EQ (r.processor.getCurrentProgram(), 9);
-        EXPECT_EQ (r.processor.getProgramName (9), juce::String (c.stored));
+        EXPECT_EQ (r.processor.getProgramName (9), juce::String (c.stored).trimEnd());
         EXPECT_EQ (r.bank().PatchGetName(), juce::String (c.stored));
         EXPECT_EQ (r.processor.hub().Program_Param_Get (15), 33);
         EXPECT_TRUE (sameBytes (toBytes (r.bank().GetData (9)), toBytes (r.bank().Patch_Get())));

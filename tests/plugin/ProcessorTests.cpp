@@ -202,10 +202,10 @@ TEST (ProcessorPrograms, HostProgramsAreThePresetBankSlots)
     VirtualRig rig;
     TonexaAudioProcessor processor (rig.backend);
 
-    EXPECT_EQ (processor.getProgramName (3), juce::String ("Untitled        "));
+    EXPECT_EQ (processor.getProgramName (3), juce::String ("Untitled")) << "hosts get names without the padding";
     processor.changeProgramName (5, "Warm Pad");
     EXPECT_EQ (processor.getCurrentProgram(), 5);
-    EXPECT_EQ (processor.getProgramName (5), juce::String ("Warm Pad        "));
+    EXPECT_EQ (processor.getProgramName (5), juce::String ("Warm Pad"));
     EXPECT_EQ (processor.hub().programBank->PatchGetName(), juce::String ("Warm Pad        "));
 
     processor.setCurrentProgram (2);

@@ -218,7 +218,7 @@ TEST (ProcessorState, DamagedStatesKeepTheCurrentProgram)
     ProcessorStateRig r;
     r.processor.setStateInformation (nullptr, 51687);
     r.processor.setStateInformation (intact.data(), -5);
-    EXPECT_EQ (r.processor.getProgramName (0), juce::String ("Untitled        "));
+    EXPECT_EQ (r.processor.getProgramName (0), juce::String ("Untitled"));
 }
 
 //==============================================================================
