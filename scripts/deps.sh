@@ -15,6 +15,7 @@ PACKAGES=(
     fonts-liberation2
     xvfb xauth libxtst-dev
     lilv-utils jalv jackd2 lv2-dev
+    openbox xdotool x11-utils
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "data/QorProgram.h"
 #include "device/MidiCntrState.h"
 #include "widgets/ParDesMenus.h"
+#include "widgets/HostWindowLink.h"
 
 namespace korvane
 {
@@ -351,7 +352,7 @@ namespace korvane
         prompt->toFront (false);
 
         if (prompt->getEditor().isVisible())
-            prompt->getEditor().grabKeyboardFocus();
+            HostWindowLink::takeKeys (prompt->getEditor());
     }
 
     void LibClass::hidePrompt()

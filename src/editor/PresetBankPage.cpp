@@ -3,6 +3,7 @@
 #include "data/PrintableText.h"
 #include "device/MidiCntrState.h"
 #include "widgets/ParDesMenus.h"
+#include "widgets/HostWindowLink.h"
 
 namespace korvane
 {
@@ -111,7 +112,7 @@ namespace korvane
                              request->slot);
         prompt->setVisible (true);
         prompt->toFront (false);
-        prompt->getEditor().grabKeyboardFocus();
+        HostWindowLink::takeKeys (prompt->getEditor());
     }
 
     void PresetBankPage::Function_SetCurrent()
@@ -126,7 +127,7 @@ namespace korvane
         setCurrentDialog->setBounds (getLocalBounds());
         setCurrentDialog->showPresetSel();
         setCurrentDialog->toFront (false);
-        setCurrentDialog->getNameField().grabKeyboardFocus();
+        HostWindowLink::takeKeys (setCurrentDialog->getNameField());
     }
 
     void PresetBankPage::hidePrompt()

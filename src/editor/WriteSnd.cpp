@@ -2,6 +2,7 @@
 
 #include "data/ParDes.h"
 #include "device/MidiCntrState.h"
+#include "widgets/HostWindowLink.h"
 
 namespace korvane
 {
@@ -156,7 +157,7 @@ namespace korvane
                                                  lcd.getY() + (int) (10.0f * lcd.getScale()), name.trim());
         renameBox->addButtonListener (this);
         addAndMakeVisible (*renameBox);
-        renameBox->getEditor().grabKeyboardFocus();
+        HostWindowLink::takeKeys (renameBox->getEditor());
     }
 
     void WriteSnd::Rename (const juce::String& text)

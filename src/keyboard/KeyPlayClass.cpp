@@ -2,6 +2,7 @@
 
 #include "device/MidiCntrState.h"
 #include "widgets/KorvaneLookAndFeel.h"
+#include "widgets/HostWindowLink.h"
 
 namespace korvane
 {
@@ -305,7 +306,7 @@ namespace korvane
         if (!focusedAtPress)
         {
             setWantsKeyboardFocus (true);
-            grabKeyboardFocus();
+            HostWindowLink::takeKeys (*this);
             repaint();
         }
         const auto at = e.getPosition() + getPosition();

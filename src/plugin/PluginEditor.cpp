@@ -3,6 +3,19 @@
 
 namespace korvane
 {
+    namespace
+    {
+        // The first opening of an instance picks its size from the display;
+        // without a primary display (none attached) the smaller one.
+        juce::Point<int> firstEditorSize()
+        {
+            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                if (display->userArea.getWidth() >= 1148)
+                    return {1148, 672};
+            return {975, 571};
+        }
+    } // namespace
+
     TonexaAudioProcessorEditor::TonexaAudioProcessorEditor (TonexaAudioProcessor& processorToEdit)
         : juce::AudioProcessorEditor (processorToEdit), owner (processorToEdit)
     {
@@ -13,6 +26,12 @@ namespace korvane
 
         // Setting the limits resizes at once (to the minimum, while still
         // 0 x 0), and resized() stores every size: read the stored one first.
+        if (owner.editorWidth <= 0 || owner.editorHeight <= 0)
+        {
+            const auto first = firstEditorSize();
+            owner.editorWidth = first.x;
+            owner.editorHeight = first.y;
+        }
         const int storedWidth = owner.editorWidth;
         const int storedHeight = owner.editorHeight;
 
@@ -40,7 +59,27 @@ namespace korvane
 
     void TonexaAudioProcessorEditor::paint (juce::Graphics& g)
     {
-        g.fillAll (juce::Colours::black);
+        // Seen only around the panels, when a host's window is larger than
+        // they may grow: the panel's own surface, laid as the panel lays it.
+        const auto clip = g.getClipBounds();
+        for (int y = 0; y < getHeight(); y += EditorArt::tileHeight)
+            for (int x = 0; x < getWidth(); x += EditorArt::tileWidth)
+            {
+                const juce::Rectangle<int> tile (x, y, EditorArt::tileWidth, EditorArt::tileHeight);
+                if (clip.intersects (tile))
+                    editorArt->drawPanelTile (g, tile.toFloat());
+            }
+    }
+
+    void TonexaAudioProcessorEditor::paintOverChildren (juce::Graphics&)
+    {
+        hostWindow.windowPainted();
+    }
+
+    juce::Rectangle<int> TonexaAudioProcessorEditor::getPanelBounds() const
+    {
+        return juce::Rectangle<int> (juce::jmin (getWidth(), maximumWidth), juce::jmin (getHeight(), maximumHeight))
+            .withCentre (getLocalBounds().getCentre());
     }
 
     void TonexaAudioProcessorEditor::resized()
@@ -48,20 +87,43 @@ namespace korvane
         if (mainComp == nullptr)
             return;
 
-        // A host may set any size; the panels are laid out for these limits.
-        const int w = juce::jlimit (minimumWidth, maximumWidth, getWidth());
-        const int h = juce::jlimit (minimumHeight, maximumHeight, getHeight());
+        // A host may set any size. Below the minimum the panels cannot be laid
+        // out: the editor keeps the minimum and the host's window clips it.
+        // Above the maximum the panels keep the maximum inside a surround.
+        const int w = juce::jmax (minimumWidth, getWidth());
+        const int h = juce::jmax (minimumHeight, getHeight());
         if (w != getWidth() || h != getHeight())
         {
             setSize (w, h);
             return;
         }
 
-        mainComp->setBounds (getLocalBounds());
+        const auto panels = getPanelBounds();
+        mainComp->setBounds (panels);
         if (corner != nullptr)
             corner->setBounds (getWidth() - cornerSize, getHeight() - cornerSize, cornerSize, cornerSize);
-        owner.editorWidth = getWidth();
-        owner.editorHeight = getHeight();
+        owner.editorWidth = panels.getWidth();
+        owner.editorHeight = panels.getHeight();
+        hostWindow.publishLimits();
+    }
+
+    void TonexaAudioProcessorEditor::parentSizeChanged()
+    {
+        // A wrapper fits the editor into the host's window within the limits
+        // and paints the rest black: a window larger than the maximum is
+        // filled by the editor's surround instead.
+        auto* parent = getParentComponent();
+        if (parent == nullptr || !hostWindow.isEmbedded())
+            return;
+        const auto area = getLocalArea (parent, parent->getLocalBounds());
+        if (area.getWidth() > maximumWidth || area.getHeight() > maximumHeight)
+            setSize (juce::jmax (getWidth(), area.getWidth()), juce::jmax (getHeight(), area.getHeight()));
+    }
+
+    void TonexaAudioProcessorEditor::parentHierarchyChanged()
+    {
+        hostWindow.windowChanged();
+        parentSizeChanged();
     }
 
     void TonexaAudioProcessorEditor::visibilityChanged()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/EditorArt.h"
 #include "editor/MainComp.h"
+#include "widgets/HostWindowLink.h"
 #include "widgets/StsResor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +15,10 @@ namespace korvane
 
     /** The editor window the host opens and closes: the main component, a
         resize corner and the tooltip window. Resizable within fixed limits;
-        the processor keeps the last size for the next opening. */
+        the processor keeps the last size for the next opening. A host that
+        makes its window larger than the limits gets the panels centred in a
+        painted surround; one that makes it smaller gets the smallest panels,
+        clipped by its window. */
     class TonexaAudioProcessorEditor final : public juce::AudioProcessorEditor
     {
     public:
@@ -26,8 +31,16 @@ namespace korvane
         ~TonexaAudioProcessorEditor() override;
 
         void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
         void resized() override;
+        void parentSizeChanged() override;
+        void parentHierarchyChanged() override;
         void visibilityChanged() override;
+
+        /** Where the panels are: the whole editor, or its centre when a host
+            made the editor larger than the maximum. */
+        juce::Rectangle<int> getPanelBounds() const;
+        const HostWindowLink& getHostWindowLink() const noexcept { return hostWindow; }
 
         MainComp& getMainComp() const noexcept { return *mainComp; }
 
@@ -35,7 +48,9 @@ namespace korvane
         // First member: the embedded font becomes the default look before
         // anything in the editor measures text.
         juce::SharedResourcePointer<StsResor> art;
+        juce::SharedResourcePointer<EditorArt> editorArt;
         TonexaAudioProcessor& owner;
+        HostWindowLink hostWindow{*this, {minimumWidth, minimumHeight, maximumWidth, maximumHeight}};
         std::unique_ptr<MainComp> mainComp;
         std::unique_ptr<juce::ResizableCornerComponent> corner;
         juce::TooltipWindow tooltips{nullptr, tooltipDelayMs};

@@ -62,18 +62,37 @@ TEST (MainWindow, SizesOutsideTheLimitsAreBroughtWithinThem)
     EXPECT_EQ (limits->getMaximumWidth(), 1459);
     EXPECT_EQ (limits->getMaximumHeight(), 1036);
 
+    // Below the minimum the editor keeps the minimum (the host's window
+    // clips it); above the maximum the panels keep the maximum, centred in a
+    // surround. One after another, as a host may in one turn of the loop.
     struct Case
     {
-        int w, h, expectedW, expectedH;
+        int w, h, editorW, editorH, panelsW, panelsH;
     };
-    for (const auto& c : {Case{100, 50, 452, 150}, Case{5000, 4000, 1459, 1036}, Case{300, 900, 452, 900},
-                          Case{0, 0, 452, 150}})
+    for (const auto& c :
+         {Case{100, 50, 452, 150, 452, 150}, Case{5000, 4000, 5000, 4000, 1459, 1036},
+          Case{300, 900, 452, 900, 452, 900}, Case{0, 0, 452, 150, 452, 150}, Case{1600, 900, 1600, 900, 1459, 900}})
     {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
         rig.editor->setSize (c.w, c.h);
-        EXPECT_EQ (rig.editor->getWidth(), c.expectedW);
-        EXPECT_EQ (rig.editor->getHeight(), c.expectedH);
-        EXPECT_EQ (rig.main().getWidth(), c.expectedW);
+        EXPECT_EQ (rig.editor->getWidth(), c.editorW);
+        EXPECT_EQ (rig.editor->getHeight(), c.editorH);
+        EXPECT_EQ (rig.main().getBounds(),
+                   juce::Rectangle<int> (c.panelsW, c.panelsH).withCentre (rig.editor->getLocalBounds().getCentre()));
+        EXPECT_EQ (rig.processor->editorWidth, c.panelsW) << "the size kept for the next opening";
     }
+
+    // The surround is painted: nothing of it is left black (the colour the
+    // plug-in wrappers fill their windows with).
+    rig.editor->setSize (1600, 1100);
+    const auto image = rig.editor->createComponentSnapshot (rig.editor->getLocalBounds());
+    const auto panels = rig.main().getBounds();
+    int black = 0;
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            if (!panels.contains (x, y) && image.getPixelAt (x, y).getBrightness() < 0.02f)
+                ++black;
+    EXPECT_EQ (black, 0);
 }
 
 TEST (MainWindow, EveryOpeningStartsAtTheStoredSizeOnLayerAShowingTheHub)
@@ -107,10 +126,16 @@ TEST (MainWindow, EveryOpeningStartsAtTheStoredSizeOnLayerAShowingTheHub)
 
 TEST (MainWindow, TheFirstSizeDependsOnTheDisplay)
 {
-    // This display is 1280 pixels wide: the larger of the two first sizes.
+    // The first editor chooses it (a processor may not ask about a display):
+    // this display is 1280 pixels wide, so the larger of the two first sizes.
     TonexaAudioProcessor processor;
+    EXPECT_EQ (processor.editorWidth, 0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    EXPECT_EQ (editor->getWidth(), 1148);
+    EXPECT_EQ (editor->getHeight(), 672);
     EXPECT_EQ (processor.editorWidth, 1148);
     EXPECT_EQ (processor.editorHeight, 672);
+    processor.editorBeingDeleted (editor.get());
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -239,3 +240,162 @@ TEST_P (Jalv, RunsThePluginAgainstADummyJackServer)
 INSTANTIATE_TEST_SUITE_P (Builds, Jalv, ::testing::Values (size_t{0}, size_t{1}),
                           [] (const ::testing::TestParamInfo<size_t>& info)
                           { return std::string (builtPlugins()[info.param].target); });
+
+//==============================================================================
+namespace
+{
+    /** A window manager on this process's display, as a desktop has one: the
+        host's window gets the focus the way it does there. */
+    class WindowManager final
+    {
+    public:
+        WindowManager() : openbox ({"openbox", "--sm-disable"}) {}
+
+        bool waitUntilRunning()
+        {
+            return waitUntil (
+                       [this]
+                       {
+                           const auto check = Subprocess::run ({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {}, 5s);
+                           return check.output.find ("window id #") != std::string::npos || !openbox.isRunning();
+                       },
+                       20s) &&
+                   openbox.isRunning();
+        }
+
+        std::string describe() { return openbox.describe(); }
+
+    private:
+        Subprocess openbox;
+    };
+
+    std::string xdotool (std::vector<std::string> arguments)
+    {
+        arguments.insert (arguments.begin(), "xdotool");
+        return Subprocess::run (std::move (arguments), {}, 10s).output;
+    }
+
+    /** The window inside `top` that the editor draws in: the innermost of the
+        largest windows nested in it (jalv's own widgets draw in the top
+        window, suil's wrappers have the editor's size). */
+    std::string editorWindowIn (const std::string& top)
+    {
+        const auto tree = Subprocess::run ({"xwininfo", "-tree", "-id", top}, {}, 10s).output;
+        const std::regex child ("(0x[0-9a-f]+) .*: \\(.*\\)\\s+(\\d+)x(\\d+)\\+");
+        std::string best;
+        long bestArea = 0;
+        for (std::sregex_iterator it (tree.begin(), tree.end(), child), end; it != end; ++it)
+        {
+            const long area = std::stol ((*it)[2]) * std::stol ((*it)[3]);
+            if (area >= bestArea) // the innermost of equals: the editor's own
+            {
+                bestArea = area;
+                best = (*it)[1];
+            }
+        }
+        return best;
+    }
+
+    /** jalv.gtk3 with the instrument's editor, in front with the focus. */
+    class JalvWindow final
+    {
+    public:
+        explicit JalvWindow (const DummyJackServer& jack)
+            : jalv ({"jalv.gtk3", "--jack-name", uniqueName ("jalv"), builtPlugins()[0].lv2Uri}, jack.environment())
+        {
+        }
+
+        /** Empty once the window shows the editor and has the focus. */
+        std::string open()
+        {
+            const bool shown = waitUntil (
+                [this]
+                {
+                    window = firstLine (xdotool (
+                        {"search", "--onlyvisible", "--pid", std::to_string (jalv.processId()), "--name", "."}));
+                    if (!window.empty())
+                        editor = editorWindowIn (window);
+                    return !editor.empty() || !jalv.isRunning();
+                },
+                60s);
+            if (!shown || !jalv.isRunning())
+                return "jalv.gtk3 showed no editor\n" + jalv.describe();
+
+            // GTK keeps the focus on a small window of its own inside the top one.
+            xdotool ({"windowactivate", "--sync", window});
+            const bool active = waitUntil ([this] { return firstLine (xdotool ({"getactivewindow"})) == window; }, 10s);
+            std::this_thread::sleep_for (1s); // the editor's first paint and layout
+            hostFocus = focusedWindow();
+            return active ? std::string() : "jalv's window did not become the active one";
+        }
+
+        /** A drag on the oscillator section's first knob. */
+        void dragKnob()
+        {
+            const auto x = std::to_string (knobX), y = std::to_string (knobY);
+            xdotool ({"mousemove", "--window", editor, x, y, "mousedown", "1"});
+            for (int step = 0; step < 6; ++step)
+            {
+                xdotool ({"mousemove_relative", "--", "0", "-8"});
+                std::this_thread::sleep_for (30ms);
+            }
+            xdotool ({"mouseup", "1"});
+            std::this_thread::sleep_for (500ms);
+        }
+
+        std::string focusedWindow() { return firstLine (xdotool ({"getwindowfocus", "-f"})); }
+        std::string describe() { return jalv.describe(); }
+
+        Subprocess jalv;
+        std::string window, editor, hostFocus;
+
+    private:
+        // At the opening size on a 1280-pixel display (scale 0.94).
+        static constexpr int knobX = 77, knobY = 100;
+
+        static std::string firstLine (const std::string& text) { return text.substr (0, text.find ('\n')); }
+    };
+
+    void expectCtrlQQuits (JalvWindow& jalv)
+    {
+        EXPECT_EQ (jalv.focusedWindow(), jalv.hostFocus)
+            << "the focus moved (the editor's window is " << jalv.editor << ")";
+        xdotool ({"key", "ctrl+q"});
+        EXPECT_TRUE (jalv.jalv.waitForExit (15s))
+            << "Ctrl+Q did not reach jalv (the focus is in window " << jalv.focusedWindow() << ", jalv's was "
+            << jalv.hostFocus << ", the editor's is " << jalv.editor << ")\n"
+            << jalv.describe();
+    }
+} // namespace
+
+// jalv.gtk3 under a window manager, the editor embedded by suil: after a drag
+// on a knob jalv's own shortcut still works. The run without the drag shows
+// that the shortcut reaches jalv at all here.
+TEST (JalvGtk, TheHostKeepsItsShortcutWithoutADrag)
+{
+    DummyJackServer jack;
+    const auto notReady = jack.waitUntilReady();
+    ASSERT_TRUE (notReady.empty()) << notReady;
+    WindowManager wm;
+    ASSERT_TRUE (wm.waitUntilRunning()) << wm.describe();
+
+    JalvWindow jalv (jack);
+    const auto notOpen = jalv.open();
+    ASSERT_TRUE (notOpen.empty()) << notOpen;
+    expectCtrlQQuits (jalv);
+}
+
+TEST (JalvGtk, TheHostKeepsItsShortcutAfterAKnobDrag)
+{
+    DummyJackServer jack;
+    const auto notReady = jack.waitUntilReady();
+    ASSERT_TRUE (notReady.empty()) << notReady;
+    WindowManager wm;
+    ASSERT_TRUE (wm.waitUntilRunning()) << wm.describe();
+
+    JalvWindow jalv (jack);
+    const auto notOpen = jalv.open();
+    ASSERT_TRUE (notOpen.empty()) << notOpen;
+    jalv.dragKnob();
+    expectCtrlQQuits (jalv);
+}

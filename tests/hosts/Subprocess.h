@@ -31,6 +31,7 @@ namespace korvane::hosttest
         Subprocess& operator= (const Subprocess&) = delete;
 
         bool started() const noexcept { return pid > 0; }
+        pid_t processId() const noexcept { return pid; }
         bool isRunning();
 
         /** False when the timeout passed with the process still running. */
