@@ -105,10 +105,8 @@ namespace korvane::StateBlobs
 
         const auto hostProgram = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + trailerHostProgramOffset);
 
-        if (!juce::isPositiveAndBelow (hostProgram, programsPerBank))
-            return std::nullopt;
-
-        return CurrentProgram{std::move (*record), (int) hostProgram};
+        return CurrentProgram{std::move (*record),
+                              juce::isPositiveAndBelow (hostProgram, programsPerBank) ? (int) hostProgram : 0};
     }
 
     //==============================================================================

@@ -72,8 +72,10 @@ namespace korvane
         };
 
         /** The trailer of a song state: present only when data starts with a
-            bank blob, the trailer marker and a program blob follow it, and
-            the host program number is 0..127. Anything else: nothing. */
+            bank blob and the trailer marker and a program blob follow it.
+            Anything else: nothing. A host program number outside 0..127 (an
+            old or damaged state) reads as slot 0, so the program itself is
+            not lost and the next save writes a valid number. */
         std::optional<CurrentProgram> currentProgramOf (const void* data, size_t size);
 
         //==============================================================================

@@ -283,35 +283,42 @@ namespace korvane
 
     void LibClass::askAddCurrent()
     {
-        const auto record = hub.programBank->Patch_Get();
+        // The name and category are asked first: they are part of the record
+        // that is compared with the library's, so only the answer can tell
+        // whether the program is already there.
         const auto name = printableText (hub.programBank->PatchGetName()).trimEnd();
-
-        if (library.getLibrary().indexOfRecord (record.begin(), (size_t) record.size()) >= 0)
-        {
-            ask (name + " Program already exists in the library.", {}, {}, {}, "OK", -1, informationId, 0);
-            return;
-        }
-
         ask ("Program name:", name, "CANCEL", "OK", {}, juce::jlimit (0, 25, hub.programBank->PatchGetCat()),
              addPromptId, 0);
     }
 
     void LibClass::addCurrent (const juce::String& name, int category)
     {
+        auto record = hub.programBank->Patch_Get();
+        if (record.size() != recordSize)
+            return;
+
+        const auto newName = name.isEmpty() ? juce::String ("Untitled") : name;
+        record.set (RecordIndex::category, (unsigned char) category);
+        Qor_Program program; // the record as addItem will store it
+        program.CopyFrom (record);
+        program.Rename (newName);
+
+        if (library.getLibrary().indexOfRecord (program.record.begin(), (size_t) program.record.size()) >= 0)
+        {
+            ask (printableText (program.GetName()).trimEnd() + " Program already exists in the library.", {}, {}, {},
+                 "OK", -1, informationId, 0);
+            return;
+        }
+
         if (!library.hasRoomFor (1))
         {
             setHint ("The library is full (" + juce::String (StsFile::maximumRecords) + " programs).");
             return;
         }
 
-        auto record = hub.programBank->Patch_Get();
-        if (record.size() != recordSize)
-            return;
-
-        record.set (RecordIndex::category, (unsigned char) category);
         // Selecting the new row loads it, so the current program takes the
         // name and category given here.
-        library.addItem (name.isEmpty() ? juce::String ("Untitled") : name, toMemoryBlock (record));
+        library.addItem (newName, toMemoryBlock (record));
         libraryChanged();
     }
 
@@ -407,11 +414,17 @@ namespace korvane
         {
             if (text.isNotEmpty() && library.hasValidSelection())
             {
+                // The list stays where the musician was: same category (or
+                // all records), same rows in view, the renamed row selected.
                 const int record = library.getSelectedRecord();
                 library.getLibrary().RENAME (record, text);
                 library.getLibrary().SETCAT (record, category);
                 changedSinceSaved = true;
-                Action_CatCon (library.getFilterCategory());
+                const int top = list.getTopRow();
+                library.reselectAfterChange (record);
+                list.rowsChanged (false);
+                list.setTopRow (top);
+                list.showRow (library.getSelectedRow());
             }
         }
         else if (id == addPromptId)

@@ -80,7 +80,7 @@ namespace korvane
                 continue;
             auto* flashControl = flashPanel->getControl (n);
             flashControl->value = -1; // drawn anew
-            flashPanel->UpdateControl (flashControl, editorPanel->getControl (n)->value);
+            flashPanel->UpdateControl (flashControl, hub.Program_Param_Get (flashControl->parameter()));
         }
 
         flashPanel->EnableControls (true);

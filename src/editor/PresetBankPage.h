@@ -14,8 +14,8 @@ namespace korvane
     /** The PRESET BANK page of the library window: the plug-in's 128 preset
         slots as a list, with buttons to load and save preset files and banks,
         rename a slot and store the current program into a slot (SET CURRENT).
-        A row click makes that slot current, keeping the edited program in the
-        slot it came from; the slot already current is left alone. The
+        A row click makes that slot current and writes into no slot; the slot
+        already current is left alone. The
         operations themselves are Plugin_Bank's. Message thread only. */
     class PresetBankPage final : public LibraryPage,
                                  public textmsgListener,

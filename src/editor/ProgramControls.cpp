@@ -1,6 +1,5 @@
 #include "editor/ProgramControls.h"
 
-#include "data/ParDes.h"
 #include "editor/EditorPanelLayout.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/ParDesMenus.h"
@@ -61,8 +60,8 @@ namespace korvane
         if (control == nullptr)
             return;
 
+        control->showStored (value);
         value = juce::jlimit (control->minimum, control->maximum, value);
-        control->ValueChanged (value, ParDes::SndParDes (control->textKind, value));
 
         const int parameter = control->index;
         for (int i = 0; i < (int) Layout::envelopeGraphs.size(); ++i)

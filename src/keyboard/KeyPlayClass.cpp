@@ -155,6 +155,12 @@ namespace korvane
                 noteOff (letter);
     }
 
+    void KeyPlayClass::showOctave()
+    {
+        // Counted as the note names count them: "Octave 3" is where Z plays C3.
+        showCaption ("Octave " + juce::String (octaveBase / 12));
+    }
+
     void KeyPlayClass::showCaption (const juce::String& text)
     {
         caption = text;
@@ -220,12 +226,12 @@ namespace korvane
         case 'O':
             if (octaveBase > 0)
                 octaveBase -= 12;
-            showCaption ("Octave " + juce::String (octaveBase / 12 - 2));
+            showOctave();
             return true;
         case 'P':
             if (octaveBase <= highestOctaveBase - 6)
                 octaveBase = juce::jmin (highestOctaveBase, octaveBase + 12);
-            showCaption ("Octave " + juce::String (octaveBase / 12 - 2));
+            showOctave();
             return true;
         default:
             break;

@@ -88,6 +88,7 @@ namespace korvane
         void allNotesOff();
         void confirmReleases();
         void showCaption (const juce::String& text);
+        void showOctave();
         void handBackKeys();
         template <typename Call> void callListeners (Call&& call);
 

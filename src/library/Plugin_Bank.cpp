@@ -113,16 +113,11 @@ namespace korvane
         if (!isSlot (slot) || slot == hub.currentHostProgram.load())
             return;
 
-        changeSlots (
-            [this, slot]
-            {
-                // The program being edited came from the current slot: it
-                // stays there, edits included, when another slot is chosen.
-                if (const int current = hub.currentHostProgram.load(); isSlot (current))
-                    hub.programBank->SetData (current, hub.programBank->Patch_Get());
-
-                plugin.setCurrentProgram (slot);
-            });
+        // Choosing a slot writes into none: the program shown may have come
+        // from anywhere since the slot was filled (the synthesizer, the
+        // library, a file), and a preset is only ever stored on purpose (SET
+        // CURRENT, saving the preset).
+        changeSlots ([this, slot] { plugin.setCurrentProgram (slot); });
     }
 
     std::optional<Plugin_Bank::RenamePrompt> Plugin_Bank::Function_Rename (int slot) const

@@ -143,6 +143,15 @@ namespace korvane
         Populate_Lib (viewMode);
     }
 
+    void StsFile::reselectAfterChange (int record)
+    {
+        Populate_Lib (viewMode);
+        const auto row = std::find (view.begin(), view.end(), record);
+
+        if (row != view.end())
+            setListIndex ((int) (row - view.begin()), false, false);
+    }
+
     //==============================================================================
     void StsFile::m_DistributeData (const juce::MemoryBlock& data, int skip)
     {

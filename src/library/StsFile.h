@@ -94,6 +94,10 @@ namespace korvane
         void addItem (const juce::String& name, const juce::MemoryBlock& record);
         /** Removes the selected record, if any, and re-populates. */
         void removeItem();
+        /** After a record changed in place: rebuilds the view in the same mode
+            and selects the record again, without notifying, when it is still
+            in view (a new category can take it out of a filtered view). */
+        void reselectAfterChange (int record);
 
         //==============================================================================
         /** staging := the distinct complete records after skip bytes, in order. */

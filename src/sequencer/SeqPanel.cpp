@@ -1,6 +1,5 @@
 #include "sequencer/SeqPanel.h"
 
-#include "data/ParDes.h"
 #include "editor/EditorArt.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/ParDesMenus.h"
@@ -25,12 +24,13 @@ namespace korvane
             float x, y, w, h;
         };
 
-        // The overview positions; the kinds are StsCont's (0 value box, 1 switch, 3 knob).
+        // The overview positions; the kinds are StsCont's (0 value box, 1 switch, 3 knob). The text
+        // kinds are the program page's, tracks 2 and 4 naming their slew, so a value reads alike on both.
         constexpr ControlSpec controlSpecs[SeqPanel::numControls] = {
             {"Seq 1 Destination", 77, 0, 47, 40, 0, 50, 56, 102, 32},
-            {"Seq 2 Destination", 78, 0, 47, 40, 0, 50, 224, 102, 32},
+            {"Seq 2 Destination", 78, 0, 47, 4078, 0, 50, 224, 102, 32},
             {"Seq 3 Destination", 79, 0, 47, 40, 0, 50, 390, 102, 32},
-            {"Seq 4 Destination", 80, 0, 47, 40, 0, 50, 550, 102, 32},
+            {"Seq 4 Destination", 80, 0, 47, 4080, 0, 50, 550, 102, 32},
             {"Tempo", 91, 30, 250, 444, 3, 820, 33, 65, 64},
             {"Clock Divide", 92, 0, 12, 92, 0, 700, 132, 110, 32},
             {"Sequencer Trigger", 94, 0, 5, 94, 0, 700, 92, 110, 32},
@@ -128,8 +128,7 @@ namespace korvane
             auto* control = controls[n];
             control->value = -1;
             const int value = hub.Program_Param_Get (control->index + offset);
-            control->ValueChanged (
-                value, ParDes::SndParDes (control->textKind, juce::jlimit (control->minimum, control->maximum, value)));
+            control->showStored (value);
             if (n < numLanes)
                 lanes[n]->SetCaptionMode (value);
         }
@@ -153,8 +152,7 @@ namespace korvane
         if (control == nullptr)
             return;
 
-        const int shown = juce::jlimit (control->minimum, control->maximum, value);
-        control->ValueChanged (shown, ParDes::SndParDes (control->textKind, shown));
+        control->showStored (value);
         const int track = controls.indexOf (control);
         if (track < numLanes)
             lanes[track]->SetCaptionMode (value);

@@ -1,5 +1,6 @@
 #include "widgets/StsCont.h"
 
+#include "data/ParDes.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/ParDesMenus.h"
 
@@ -103,6 +104,11 @@ namespace korvane
     void StsCont::ValueChanging (int newValue, const juce::String& text)
     {
         show (newValue, text, false);
+    }
+
+    void StsCont::showStored (int storedValue)
+    {
+        show (storedValue, ParDes::SndParDes (textKind, storedValue), true);
     }
 
     void StsCont::show (int newValue, const juce::String& text, bool onlyIfChanged)

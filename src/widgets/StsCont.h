@@ -53,6 +53,12 @@ namespace korvane
         void ValueChanged (int newValue, const juce::String& text);
         /** The same, shown even when unchanged, and without repainting. */
         void ValueChanging (int newValue, const juce::String& text);
+        /** Shows a value as the program holds it: the catalogue's text of that
+            very value (a value outside the range reads as what it is, a
+            trigger of 16 as the no-such-value marker), the picture limited to
+            the range. Every page showing a parameter goes through here, so
+            they all read the same. */
+        void showStored (int storedValue);
         /** While off (a panel that is hidden or covered), a new value is
             kept without repainting; turning it on repaints a control whose
             value changed meanwhile. On at start. */

@@ -25,6 +25,12 @@ namespace korvane
         addAndMakeVisible (titleLabel);
 
         styleTextField (editor);
+        // Return answers as the OK button does.
+        editor.onReturnKey = [this]
+        {
+            if (okButton.isVisible())
+                okButton.press();
+        };
         addChildComponent (editor);
 
         for (auto* button : {&okButton, &noButton, &cancelButton})

@@ -182,7 +182,7 @@ TEST (StateBlobApply, BankBlobReplacesAllSlotsButNotThePatch)
     }
 }
 
-TEST (StateBlobApply, SongStateRestoresThePatchOnlyFromAValidTrailer)
+TEST (StateBlobApply, SongStateRestoresThePatchOnlyFromAValidTrailerAndRepairsItsSlotNumber)
 {
     constexpr size_t trailerStart = 51229, hostProgramAt = 51229 + 21 + 433;
     const auto intact = songState (record (500), 9);
@@ -205,9 +205,9 @@ TEST (StateBlobApply, SongStateRestoresThePatchOnlyFromAValidTrailer)
         {"trailer one byte short", cut (intact, intact.size() - 1), true, std::nullopt},
         {"trailer marker wrong", withByte (intact, trailerStart + 20, 'M'), true, std::nullopt},
         {"trailer program marker wrong", withByte (intact, trailerStart + 21, 'X'), true, std::nullopt},
-        {"host program 128", songState (record (500), 128), true, std::nullopt},
-        {"host program -1", songState (record (500), 0xFFFFFFFFu), true, std::nullopt},
-        {"host program 0x100 + 9", withByte (intact, hostProgramAt + 1, 1), true, std::nullopt},
+        {"host program 128: slot 0", songState (record (500), 128), true, 0},
+        {"host program -1: slot 0", songState (record (500), 0xFFFFFFFFu), true, 0},
+        {"host program 0x100 + 9: slot 0", withByte (intact, hostProgramAt + 1, 1), true, 0},
         {"bank marker wrong", withByte (intact, 2, '?'), false, std::nullopt},
     };
 

@@ -88,6 +88,49 @@ TEST (KeyPlay, TheLetterRowPlaysOneOctaveFromC3)
     EXPECT_TRUE (pumpUntil ([&] { return t.strip().getCaption().isEmpty(); }));
 }
 
+TEST (KeyPlay, TheCaptionCountsOctavesAsTheNoteNamesDoAndNoKeyGoesAbove127)
+{
+    TypingRig t;
+    ASSERT_TRUE (t.keys.ok()) << "no XTEST on the test's display";
+    ASSERT_TRUE (t.takeKeys()) << "the caption strip did not get the keyboard focus";
+
+    const auto waitForCaption = [&t] (const juce::String& text)
+    { return pumpUntil ([&] { return t.strip().getCaption() == text; }); };
+
+    t.keys.tap ('z');
+    EXPECT_EQ (t.waitForMessages (2), (Lines{"on 1 36 100", "off 1 36"}));
+    EXPECT_TRUE (waitForCaption ("Play Chn: 1 Key: C3 Vel: 100"));
+    t.keys.tap ('p');
+    EXPECT_TRUE (waitForCaption ("Octave 4"));
+    t.keys.tap ('z');
+    EXPECT_EQ (t.waitForMessages (2), (Lines{"on 1 48 100", "off 1 48"}));
+    EXPECT_TRUE (waitForCaption ("Play Chn: 1 Key: C4 Vel: 100"));
+
+    // At the top Z plays C10 and B the last note, G10; the keys above it send nothing.
+    for (int i = 0; i < 7; ++i)
+        t.keys.tap ('p');
+    EXPECT_TRUE (waitForCaption ("Octave 10"));
+    t.keys.tap ('z');
+    EXPECT_EQ (t.waitForMessages (2), (Lines{"on 1 120 100", "off 1 120"}));
+    EXPECT_TRUE (waitForCaption ("Play Chn: 1 Key: C10 Vel: 100"));
+    t.keys.tap ('b');
+    EXPECT_EQ (t.waitForMessages (2), (Lines{"on 1 127 100", "off 1 127"}));
+    for (const char c : {'h', 'n', 'j', 'm'})
+    {
+        SCOPED_TRACE (std::string (1, c));
+        const int before = t.presses.count;
+        t.keys.tap ((unsigned long) c);
+        ASSERT_TRUE (pumpUntil ([&] { return t.presses.count > before; }));
+        EXPECT_EQ (t.waitForMessages (1, 300), Lines{});
+    }
+
+    for (int i = 0; i < 12; ++i)
+        t.keys.tap ('o');
+    EXPECT_TRUE (waitForCaption ("Octave 0"));
+    t.keys.tap ('z');
+    EXPECT_EQ (t.waitForMessages (2), (Lines{"on 1 0 100", "off 1 0"}));
+}
+
 TEST (KeyPlay, AHeldKeyPlaysOneNoteThroughAutoRepeatAndItsStrayKeyUps)
 {
     TypingRig t;
@@ -182,11 +225,11 @@ TEST (KeyPlay, OctaveVelocityAllOffAndCommandKeys)
         return std::pair<int, int> (ons, offs);
     };
 
-    // P seven times: base 120, "Octave 8"; the notes above 127 then play nothing.
+    // P seven times: base 120, "Octave 10"; the notes above 127 then play nothing.
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE (press (drawerStrip, juce::KeyPress ('p')));
     EXPECT_EQ (drawerStrip.getOctaveBase(), 120);
-    EXPECT_EQ (drawerStrip.getCaption(), "Octave 8");
+    EXPECT_EQ (drawerStrip.getCaption(), "Octave 10");
     press (drawerStrip, juce::KeyPress ('P'));
     EXPECT_EQ (drawerStrip.getOctaveBase(), 120);
     for (const char c : {'h', 'n', 'j', 'm'})
@@ -197,7 +240,7 @@ TEST (KeyPlay, OctaveVelocityAllOffAndCommandKeys)
     for (int i = 0; i < 12; ++i)
         press (drawerStrip, juce::KeyPress ('o'));
     EXPECT_EQ (drawerStrip.getOctaveBase(), 0);
-    EXPECT_EQ (drawerStrip.getCaption(), "Octave -2");
+    EXPECT_EQ (drawerStrip.getCaption(), "Octave 0");
 
     // Velocity: U twenty times reaches 0 and stays; I climbs to 125 and stays.
     for (int i = 0; i < 20; ++i)

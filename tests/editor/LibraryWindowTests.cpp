@@ -7,6 +7,7 @@
 #include "CommandTestSupport.h"
 
 #include "data/ParDes.h"
+#include "data/PrintableText.h"
 #include "files/AllDataFile.h"
 #include "files/FileMan.h"
 
@@ -32,11 +33,6 @@ namespace
             image.append (r.begin(), (size_t) r.size());
         image.append (StsFile::H_KORV_LIB_E().getData(), (size_t) StsFile::markerSize);
         return image;
-    }
-
-    bool sameBytes (const juce::MemoryBlock& a, const ByteArray& b)
-    {
-        return a.getSize() == (size_t) b.size() && std::memcmp (a.getData(), b.begin(), a.getSize()) == 0;
     }
 
     /** Counts what the processor tells its host about presets. */
@@ -170,6 +166,34 @@ namespace
             juce::MemoryBlock written;
             EXPECT_TRUE (FileMan::DefaultObjectLib().loadFileAsData (written));
             return written;
+        }
+
+        /** Chooses a category in the prompt's selector, through its menu. */
+        void choosePromptCategory (TextInputCont& prompt, int category)
+        {
+            const auto strip = prompt.getCategoryArea();
+            clickAt (prompt, (float) strip.getCentreX(), (float) strip.getCentreY());
+            ASSERT_NE (waitForMenu(), nullptr);
+            ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName (category)));
+            waitForMenusToClose();
+        }
+
+        /** SET CURRENT through its dialog: the slot chosen from the slot box's menu, the name typed. */
+        void setCurrent (PresetBankPage& page, int slot, const juce::String& name)
+        {
+            clickOn (*page.findButton (PresetBankPage::setCurrentId));
+            auto* dialog = page.getSetCurrentDialog();
+            ASSERT_NE (dialog, nullptr);
+            ASSERT_TRUE (page.isSetCurrentShown());
+            const auto box = dialog->getSlotBox();
+            clickAt (*dialog, (float) box.getCentreX(), (float) box.getCentreY());
+            ASSERT_NE (waitForMenu(), nullptr);
+            ASSERT_TRUE (chooseMenuItem (juce::String (slot + 1) + "    " +
+                                         printableText (hub().programBank->get_ProgramName (slot))));
+            waitForMenusToClose();
+            dialog->getNameField().setText (name);
+            clickOn (dialog->getOkButton());
+            ASSERT_FALSE (page.isSetCurrentShown());
         }
 
         std::unique_ptr<MouseDriver> windowMouse;
@@ -422,16 +446,13 @@ TEST (LibraryWindow, RenameDeleteAndClearAskFirst)
     EXPECT_EQ (page.getPrompt()->getText(), "Horn Stab       ");
     page.getPrompt()->getEditor().setText ("Stab Two");
     ASSERT_TRUE (page.getPrompt()->isCategoryShown());
-    const auto strip = page.getPrompt()->getCategoryArea();
-    rig.clickAt (*page.getPrompt(), (float) strip.getCentreX(), (float) strip.getCentreY());
-    ASSERT_NE (waitForMenu(), nullptr);
-    ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName (9)));
-    LibraryRig::waitForMenusToClose();
+    rig.choosePromptCategory (*page.getPrompt(), 9);
     rig.answer (*page.getPrompt(), "OK");
     EXPECT_EQ (library.NAME (1), "Stab Two        ");
     EXPECT_EQ (library.CAT (1), 9);
-    // The list follows the last chosen category (none chosen: 0).
-    EXPECT_EQ (page.getLibrary().getViewMode(), StsFile::viewOneCategory);
+    // The list stays on all records with the renamed row selected.
+    EXPECT_EQ (page.getLibrary().getViewMode(), StsFile::viewAll);
+    EXPECT_EQ (page.getLibrary().getSelectedRecord(), 1);
 
     // Delete asks with the full name; CANCEL keeps, OK removes.
     rig.clickOn (page.getCategories().getButton (CatContainer::listAll));
@@ -477,12 +498,75 @@ TEST (LibraryWindow, AddCurrentNamesTheProgramAndRefusesADuplicate)
     // Selected, so it became the current program under its new name.
     EXPECT_EQ (rig.hub().programBank->PatchGetName(), "Untitled        ");
 
+    // The same program under the same name is refused once the name is given ...
     rig.clickOn (*page.findButton (LibClass::addCurrentId));
+    EXPECT_EQ (page.getPrompt()->getText(), "Untitled");
+    rig.answer (*page.getPrompt(), "OK");
     EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Untitled Program already exists in the library.");
     EXPECT_FALSE (page.getPrompt()->getOkButton().isVisible());
     rig.answer (*page.getPrompt(), "OK");
     EXPECT_FALSE (page.isPromptShown());
     EXPECT_EQ (library.getCount(), 1);
+
+    // ... and under a name no record has, it is a new record.
+    rig.clickOn (*page.findButton (LibClass::addCurrentId));
+    page.getPrompt()->getEditor().setText ("Warm Keys Two");
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_FALSE (page.isPromptShown());
+    ASSERT_EQ (library.getCount(), 2);
+    EXPECT_EQ (library.NAME (1), "Warm Keys Two   ");
+    EXPECT_EQ (page.getLibrary().getSelectedRecord(), 1);
+    EXPECT_EQ (rig.hub().programBank->PatchGetName(), "Warm Keys Two   ");
+}
+
+TEST (LibraryWindow, RenameKeepsTheProgramWhereItWas)
+{
+    LibraryRig rig;
+    std::vector<ByteArray> forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back (recordIn (i % 2 == 0 ? 3 : 7, "Prog " + juce::String (i), i));
+    LibraryRig::writeDefaultLibrary (libraryImage (forty));
+    auto& window = rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary();
+    auto& list = page.getList();
+
+    // All records shown, far down the list; OK with a new category.
+    rig.clickRow (list, 30);
+    const int top = list.getTopRow();
+    ASSERT_GT (top, 0);
+    rig.clickOn (*page.findButton (LibClass::renameId));
+    page.getPrompt()->getEditor().setText ("Renamed Thirty");
+    rig.choosePromptCategory (*page.getPrompt(), 9);
+    rig.answer (*page.getPrompt(), "OK");
+    EXPECT_EQ (library.getLibrary().NAME (30), "Renamed Thirty  ");
+    EXPECT_EQ (library.getLibrary().CAT (30), 9);
+    EXPECT_EQ (library.getViewMode(), StsFile::viewAll);
+    EXPECT_EQ (page.getCaption(), "");
+    EXPECT_EQ (library.getSelectedRow(), 30);
+    EXPECT_EQ (list.getTopRow(), top);
+
+    // One category shown; the name typed and Return pressed: the category is kept.
+    rig.clickOn (page.getCategories().getButton (3));
+    rig.clickRow (list, 12);
+    const int record = library.getSelectedRecord();
+    EXPECT_EQ (record, 24);
+    rig.clickOn (*page.findButton (LibClass::renameId));
+    ASSERT_TRUE (page.isPromptShown());
+    page.getPrompt()->getEditor().setText ("By Return");
+    rig.windowMouse->bringToFront();
+    rig.clickOn (page.getPrompt()->getEditor());
+    ASSERT_TRUE (pumpUntilTrue ([&] { return page.getPrompt()->getEditor().hasKeyboardFocus (true); }));
+    // Through the window's peer, as the platform hands a key to JUCE.
+    window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntilTrue ([&] { return !page.isPromptShown(); })) << "Return did not answer the prompt";
+    EXPECT_EQ (library.getLibrary().NAME (record), "By Return       ");
+    EXPECT_EQ (library.getLibrary().CAT (record), 3);
+    EXPECT_EQ (library.getViewMode(), StsFile::viewOneCategory);
+    EXPECT_EQ (library.getFilterCategory(), 3);
+    EXPECT_EQ (page.getCaption(), ParDes::CategoryName (3));
+    EXPECT_EQ (list.getNumRows(), 19); // record 30 went to category 9 above
+    EXPECT_EQ (library.getSelectedRow(), 12);
 }
 
 TEST (LibraryWindow, SavedLibraryReadsBackByteForByteAndTheDefaultFileFollowsTheLibrary)
@@ -638,7 +722,7 @@ TEST (LibraryWindow, ABigLibraryScrollsAndPaintsOnlyTheRowsInView)
 }
 
 //==============================================================================
-TEST (PresetBankWindow, ARowClickSwitchesSlotsAndKeepsTheEditsInTheSlotLeft)
+TEST (PresetBankWindow, ChoosingASlotWritesIntoNoSlot)
 {
     LibraryRig rig;
     for (int slot = 0; slot < programsPerBank; ++slot)
@@ -650,33 +734,124 @@ TEST (PresetBankWindow, ARowClickSwitchesSlotsAndKeepsTheEditsInTheSlotLeft)
     EXPECT_EQ (list.getNumRows(), 128);
     EXPECT_EQ (list.getRowText (127).number, "128");
 
-    // An edit of the current program, then slot 3.
+    // A preset stored on purpose; then a program chosen on the synthesizer, and edited.
+    rig.setCurrent (page, 1, "Glacier Three");
+    ASSERT_EQ (rig.processor->getCurrentProgram(), 1);
+    const auto stored = rig.hub().programBank->bank;
+    rig.hub().bankA->SetData (20, recordIn (5, "From The Panel", 20));
+    rig.model.selectProgramOnPanel (0, 20);
+    rig.settle();
+    ASSERT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "From The Panel");
     rig.processor->CHANGE_PARAMETER (15, 33, true, false, false);
-    auto edited = rig.hub().programBank->Patch_Get();
-    rig.clickRow (list, 3);
-    EXPECT_EQ (rig.processor->getCurrentProgram(), 3);
-    EXPECT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "Slot 3");
-    EXPECT_TRUE (sameBytes (rig.hub().programBank->GetDataM (0), edited));
+
+    rig.clickRow (list, 6);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 6);
+    EXPECT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "Slot 6");
+    EXPECT_EQ (rig.hub().programBank->bank, stored);
+    EXPECT_EQ (rig.processor->getProgramName (1), "Glacier Three   ");
 
     // Clicking the current slot (with any button) reloads nothing. A click
     // on the page between them keeps two clicks from making a double click,
     // which would close the window.
     rig.processor->CHANGE_PARAMETER (15, 44, true, false, false);
-    edited = rig.hub().programBank->Patch_Get();
+    const auto edited = rig.hub().programBank->Patch_Get();
     const auto apart = [&rig, &page] { rig.clickAt (page, (float) page.getWidth() - 250.0f, 200.0f); };
     apart();
-    rig.clickRow (list, 3);
+    rig.clickRow (list, 6);
     apart();
-    rig.clickRow (list, 3, juce::ModifierKeys::rightButtonModifier);
+    rig.clickRow (list, 6, juce::ModifierKeys::rightButtonModifier);
     apart();
-    rig.clickRow (list, 3, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier);
+    rig.clickRow (list, 6, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier);
     EXPECT_EQ (rig.hub().programBank->Patch_Get(), edited);
     EXPECT_TRUE (rig.main().getLibraryWindow()->isVisible());
 
-    // A right click on another slot switches to it once.
+    // A right click on another slot switches to it once; still no slot written.
     rig.clickRow (list, 9, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (rig.processor->getCurrentProgram(), 9);
-    EXPECT_TRUE (sameBytes (rig.hub().programBank->GetDataM (3), edited));
+    EXPECT_EQ (rig.hub().programBank->bank, stored);
+}
+
+TEST (PresetBankWindow, SetCurrentStoresTheProgramShownWhateverBroughtIt)
+{
+    LibraryRig rig;
+    const auto fromLibrary = recordIn (3, "Library Pad", 31), fromFile = recordIn (8, "File Bass", 32),
+               pasted = recordIn (12, "Pasted Brass", 33), fromPanel = recordIn (24, "Panel Strings", 34);
+    LibraryRig::writeDefaultLibrary (libraryImage ({recordIn (1, "Other", 30), fromLibrary}));
+    const auto programFile = rig.folder.getChildFile ("in.k_p");
+    ASSERT_TRUE (programFile.replaceWithData (Qor_Program::buildDump (fromFile, false, 0, 0).begin(), 444));
+    rig.hub().bankB->SetData (40, fromPanel);
+    std::copy (fromPanel.begin(), fromPanel.begin() + model::KorvaneSynthModel::programBytes,
+               rig.model.program (1, 40).begin());
+
+    const auto fromMenu = [&rig] (int barButton, const juce::String& item)
+    {
+        rig.mouse->bringToFront();
+        ASSERT_TRUE (rig.openMenuWith (rig.barButton (barButton)));
+        ASSERT_TRUE (chooseMenuItem (item));
+        LibraryRig::waitForMenusToClose();
+        rig.settle();
+    };
+
+    const struct
+    {
+        const char* path;
+        std::function<void()> bring;
+    } paths[] = {
+        {"a library row",
+         [&]
+         {
+             rig.open();
+             rig.clickRow (rig.libraryPage().getList(), 1);
+         }},
+        {"a program file",
+         [&]
+         {
+             rig.chooser.willChoose (programFile);
+             fromMenu (MainComp::fileButtonId, "Load Single Program");
+         }},
+        {"paste",
+         [&]
+         {
+             rig.hub().programBank->Patch_Set (pasted);
+             fromMenu (MainComp::editButtonId,
+                       "Copy Program: " + printableText (rig.hub().programBank->PatchGetName()));
+             rig.hub().programBank->Patch_Set (fromFile);
+             fromMenu (MainComp::editButtonId,
+                       "Paste " + printableText (juce::String ("Pasted Brass").paddedRight (' ', 16)));
+         }},
+        {"the synthesizer's panel",
+         [&]
+         {
+             rig.model.selectProgramOnPanel (1, 40);
+             rig.settle();
+         }},
+    };
+
+    for (const auto& p : paths)
+    {
+        SCOPED_TRACE (p.path);
+        p.bring();
+        const auto shown = rig.hub().programBank->Patch_Get();
+        Qor_Program expected;
+        expected.CopyFrom (shown);
+        ASSERT_NE (expected.GetName().trimEnd(), "Untitled");
+
+        rig.open();
+        auto& page = rig.presetPage();
+        rig.setCurrent (page, 3, "My Glacier");
+        const auto at = rig.inWindow (page.getList(), 120.0f,
+                                      (float) ((3 - page.getList().getTopRow()) * ProgramRowList::rowHeight + 17));
+        rig.windowMouse->doubleClick (at.x, at.y);
+        rig.settle();
+
+        EXPECT_FALSE (rig.main().getLibraryWindow()->isVisible());
+        expected.Rename ("My Glacier");
+        EXPECT_EQ (rig.hub().programBank->Patch_Get(), expected.record);
+        EXPECT_EQ (rig.hub().programBank->GetData (3), expected.record);
+        EXPECT_EQ (rig.main().getEditorPanel().getLcd().getName(), "My Glacier      ");
+        EXPECT_EQ (rig.main().getEditorPanel().getLcd().getCategoryName(),
+                   ParDes::CategoryName (shown[RecordIndex::category]));
+    }
 }
 
 TEST (PresetBankWindow, SetCurrentStoresTheNamedProgramInTheChosenSlotAndTellsTheHost)

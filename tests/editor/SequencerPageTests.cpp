@@ -261,6 +261,41 @@ TEST (SequencerPage, TheLargeViewShowsOneLaneWithTheOthersAsThumbnailsAndOkBring
     EXPECT_FALSE (rig.page().isVisible());
 }
 
+TEST (SequencerPage, AStoredValueReadsTheSameOnTheProgramPageAndTheSequencerPage)
+{
+    SequencerRig rig;
+    rig.openPage();
+
+    struct Case
+    {
+        int index, stored, pageControl;
+        const char* text;
+    };
+    const Case cases[] = {
+        {94, 16, 6, "*/*"},              // a trigger from a dump, outside every range
+        {94, 5, 6, "*/*"},               // inside the page's range, not the program page's
+        {78, 44, 1, "Sequencer 1 Slew"}, // track 2 names its slew on both
+        {80, 44, 3, "Sequencer 3 Slew"},
+        {77, 47, 0, ""},
+        {94, 4, 6, "Key Step"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.index) + " = " + juce::String (c.stored));
+        rig.setStep (c.index, c.stored);
+        rig.main().Display_Program();
+        EXPECT_EQ (rig.panel().getControl (c.index)->valueText, c.text);
+        EXPECT_EQ (rig.page().getControl (c.pageControl).valueText, c.text);
+    }
+
+    // A single value from the synthesizer reads the same on both as well.
+    rig.model.turnKnob (94, 16);
+    rig.settle();
+    EXPECT_EQ (rig.hub().Program_Param_Get (94), 16);
+    EXPECT_EQ (rig.panel().getControl (94)->valueText, "*/*");
+    EXPECT_EQ (rig.page().getControl (6).valueText, "*/*");
+}
+
 TEST (SequencerPage, OutOfRangeProgramBytesAreShownLimitedAndNothingIsSentUndrawn)
 {
     SequencerRig rig;

@@ -310,16 +310,16 @@ TEST (PresetBankPage, SetCurrentStoresTheProgramUnderTheGivenNameAndSelectsIt)
     }
 }
 
-TEST (PresetBankPage, ApplyMakesASlotCurrentAndKeepsTheEditedProgramInItsSlot)
+TEST (PresetBankPage, ApplyMakesASlotCurrentAndWritesIntoNoSlot)
 {
     PageRig r;
     r.prepare();
 
-    // The program being edited (record 300) came from slot 6 and stays there.
+    // The program being edited (record 300) is not written into slot 6, nor anywhere else.
     r.page.Function_Apply (12);
     EXPECT_EQ (r.processor.getCurrentProgram(), 12);
     EXPECT_TRUE (sameBytes (toBytes (r.bank().Patch_Get()), record (12)));
-    EXPECT_TRUE (sameBytes (toBytes (r.bank().GetData (6)), record (300)));
+    EXPECT_TRUE (sameBytes (toBytes (r.bank().bank), allSlots()));
     EXPECT_EQ (r.host.stateChanges, 1);
 
     // The slot already current is not reloaded over an edit.

@@ -180,6 +180,26 @@ TEST (ProcessorState, BankBlobWithoutTrailerLoadsTheSlotsOnly)
     EXPECT_TRUE (sameBytes (toBytes (r.bank().Patch_Get()), record (3)));
 }
 
+TEST (ProcessorState, ASlotNumberOutsideTheBankReadsAsSlotZeroAndIsWrittenRepaired)
+{
+    for (const juce::uint32 slot : {128u, 300u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE (slot);
+        ProcessorStateRig r;
+        r.processor.setCurrentProgram (4);
+        r.takeUpdates();
+
+        // The song's program is intact: it is shown, only its slot number is not usable.
+        restore (r.processor, songState (record (500), slot));
+
+        EXPECT_TRUE (sameBytes (toBytes (r.bank().bank), allSlots()));
+        EXPECT_TRUE (sameBytes (toBytes (r.bank().Patch_Get()), record (500)));
+        EXPECT_EQ (r.processor.getCurrentProgram(), 0);
+        EXPECT_EQ (r.takeUpdates(), std::vector<uint32_t>{UpdateCode::wholeProgram});
+        EXPECT_EQ (stateOf (r.processor), songState (record (500), 0));
+    }
+}
+
 TEST (ProcessorState, DamagedStatesKeepTheCurrentProgram)
 {
     const auto intact = songState (record (500), 9);
@@ -190,7 +210,6 @@ TEST (ProcessorState, DamagedStatesKeepTheCurrentProgram)
         bool slotsLoad;
     } cases[] = {
         {"trailer cut short", cut (intact, intact.size() - 2), true},
-        {"host program 128", songState (record (500), 128), true},
         {"trailer marker wrong", withByte (intact, 51229, 'k'), true},
         {"bank marker, 30000 bytes", cut (intact, 30000), false},
         {"bank marker wrong", withByte (intact, 0, 'Q'), false},
