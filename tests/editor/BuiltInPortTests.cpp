@@ -118,9 +118,12 @@ namespace
     };
 
     /** Both boxes, the settings in memory and on disk name the built-in pair
-        as entry position of the lists. */
-    void expectBuiltInChosen (BuiltInPortRig& rig, int position)
+        as entry position of the lists (on disk: as of the last save). */
+    void expectBuiltInChosen (BuiltInPortRig& rig, int position, int savedPosition = -1)
     {
+        if (savedPosition < 0)
+            savedPosition = position;
+
         auto& setup = rig.openSetup();
         EXPECT_EQ (setup.boxText (MIDI_Setup::midiInCommand), builtInPortName);
         EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), builtInPortName);
@@ -129,7 +132,7 @@ namespace
         for (int slot : {Slot::midiInPort, Slot::midiOutPort})
         {
             EXPECT_EQ (rig.hub().settings[slot], juce::String (position)) << slot;
-            EXPECT_EQ (BuiltInPortRig::saved (slot), juce::String (position)) << slot;
+            EXPECT_EQ (BuiltInPortRig::saved (slot), juce::String (savedPosition)) << slot;
         }
         for (int slot : {Slot::midiInPortName, Slot::midiOutPortName})
             EXPECT_EQ (BuiltInPortRig::saved (slot), builtInPortName) << slot;
@@ -208,5 +211,8 @@ TEST (BuiltInPorts, ANextStartFindsThePairByNameWhenTheSystemsDevicesAreGone)
     rig.useDevices (0);
     rig.start();
     EXPECT_TRUE (pumpUntilTrue ([&rig] { return rig.onLine(); }, 8000));
-    expectBuiltInChosen (rig, 1);
+    // Found under its name, first in the lists now; the file learns it with the next save.
+    expectBuiltInChosen (rig, 1, 3);
+    rig.stop();
+    EXPECT_EQ (BuiltInPortRig::saved (Slot::midiOutPort), "1");
 }
