@@ -142,6 +142,7 @@ namespace korvane
 
         const int bank = message[Msg::programDumpBankPos], program = message[Msg::programDumpProgramPos];
         const auto record = unpackRecord (message, Msg::programDumpDataPos);
+        synthMemory.remember (bank, program, record);
 
         // The answer to a cancelled receive's last request (or a repeat of
         // it) only fills its slot: the musician's edit stays.
@@ -266,19 +267,26 @@ namespace korvane
         if (!isBank (bank) || !isProgram (program))
             return 0;
 
-        ByteArray dump;
+        ByteArray dump, record;
         {
             const juce::ScopedLock sl (lock);
             dump = banks[bank]->PackData (true, bank, program);
+            record = banks[bank]->GetData (program);
         }
-        return sendSysexMessage (dump);
+        const int sent = sendSysexMessage (dump);
+        if (sent > 0)
+            synthMemory.remember (bank, program, record);
+        return sent;
     }
 
     int MidiCntrState::SendRecord (const ByteArray& record, bool toBank, int bank, int program)
     {
         if (record.size() != recordSize || (toBank && (!isBank (bank) || !isProgram (program))))
             return 0;
-        return sendSysexMessage (Qor_Program::buildDump (record, toBank, bank, program));
+        const int sent = sendSysexMessage (Qor_Program::buildDump (record, toBank, bank, program));
+        if (sent > 0 && toBank)
+            synthMemory.remember (bank, program, record);
+        return sent;
     }
 
     void MidiCntrState::TransmitBuffer()
@@ -300,7 +308,8 @@ namespace korvane
         currentBank = bank;
         currentProgram = program;
         SEND_PROGRAM (true, true, bank, program, record, true, true, true);
-        sendSysexMessage (Qor_Program::buildDump (record, true, bank, program));
+        if (sendSysexMessage (Qor_Program::buildDump (record, true, bank, program)) > 0)
+            synthMemory.remember (bank, program, record);
     }
 
     //==============================================================================

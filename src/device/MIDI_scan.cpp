@@ -109,8 +109,10 @@ namespace korvane
         {
             hub.scanOutPort = out + 1;
             hub.midiOut->Activate_Port (hub.scanOutPort);
-            // A newly opened port starts from the full NRPN form.
+            // A newly opened port starts from the full NRPN form, and may
+            // lead to another synthesizer.
             hub.forgetRunningNrpn();
+            hub.synthMemory.forget();
         }
 
         hub.getPOLL();
@@ -151,6 +153,23 @@ namespace korvane
         }
 
         bounds.height = adviceLineHeight * advice.size() + adviceBaseHeight;
+    }
+
+    void MIDI_scan::stopSearching()
+    {
+        // Every pair counts as tried: the next tick waits no longer.
+        if (scanning)
+            inputIndex = inputCount;
+    }
+
+    void MIDI_scan::answeredAfterGivingUp()
+    {
+        if (!gaveUp || !hub.globalsAnswered)
+            return;
+
+        gaveUp = false;
+        hostSettingsLinkShown = false;
+        checkGlobals();
     }
 
     void MIDI_scan::dismiss()

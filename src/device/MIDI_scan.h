@@ -33,6 +33,13 @@ namespace korvane
         void ask_Ports (int inputIndex, int outputIndex);
         /** Builds the advice from the globals the synthesizer sent. */
         void checkGlobals();
+        /** The musician chose a port by hand: no further pair is tried, and
+            without an answer by the next tick the scan gives up. */
+        void stopSearching();
+        /** The synthesizer answered after the scan gave up (on ports chosen
+            since): the globals are checked as for an answer in time, so the
+            window closes, or shows what to set. */
+        void answeredAfterGivingUp();
         /** The user's click: stops and asks the owner to close the window. */
         void dismiss();
 

@@ -8,6 +8,7 @@
 #include "UpdateCodes.h"
 #include "UpdateQueue.h"
 #include "data/BankTransmitter.h"
+#include "data/KnownSynthMemory.h"
 #include "data/ParDes.h"
 #include "data/QorProgBank.h"
 
@@ -144,6 +145,12 @@ namespace korvane
             its memory at bank / program (toBank), else into its edit buffer.
             The bytes sent (0: none, the port is closed or the slot does not exist). */
         int SendRecord (const ByteArray& record, bool toBank, int bank, int program);
+        /** Whether the editor's copy of a bank is known to hold what the
+            synthesizer's memory holds (received from it or sent into it, and
+            unchanged since). A slot chosen in a bank not known to match also
+            asks for the synthesizer's edit buffer, so the editor shows what
+            sounds (PROGRAM_MESSAGE). */
+        bool bankMatchesSynth (int bank) const;
 
         /** A parameter value received from the synthesizer, waiting for the processor. */
         struct ReceivedParam
@@ -331,6 +338,7 @@ namespace korvane
         juce::OwnedArray<Bank_Program> banks;
         std::unique_ptr<Bank_Program> programBank;
 
+        KnownSynthMemory synthMemory; // message thread
         bool scanActive = false;
         bool globalsAnswered = false;
         int scanInPort = 0, scanOutPort = 0;

@@ -166,8 +166,17 @@ namespace korvane
 
         SEND_BNPR (midiChannel, currentBank, currentProgram, toOut, toHost);
 
-        if (requestDump)
+        // The bank copy just shown may not be what the synthesizer now plays:
+        // its own program is fetched, and the bank copy stays as it is.
+        if (requestDump || (toOut && !bankMatchesSynth (bank)))
             Dump_Request (6, 0, 0);
+    }
+
+    bool MidiCntrState::bankMatchesSynth (int bank) const
+    {
+        const juce::ScopedLock sl (lock);
+        const auto* copy = banks[bank];
+        return copy != nullptr && synthMemory.matches (bank, *copy);
     }
 
     void MidiCntrState::Dump_Request (int kind, int bank, int program)

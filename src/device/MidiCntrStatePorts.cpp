@@ -28,17 +28,26 @@ namespace korvane
 
         /** The 1-based port to open for a stored number and name: the number
             while the device listed there has that name (two devices may share
-            one), else the first listed device of that name, else the number. */
+            one), else the first listed device of that name. A named device
+            that is not listed opens nothing (another device now under its
+            number is not the one chosen); the setting keeps it, so it opens
+            again when it comes back. A number without a name opens as it is. */
         int resolvePort (const juce::StringArray& devices, int number, const juce::String& name)
         {
-            if (number < 1)
+            if (number < 1 || !holdsName (name) || devices[number - 1] == name)
                 return number;
 
-            if (holdsName (name) && devices[number - 1] != name)
-                if (const auto index = devices.indexOf (name); index >= 0)
-                    return index + 1;
+            return devices.indexOf (name) + 1;
+        }
 
-            return number;
+        /** A switch's setting, read as on or off; a value that is neither
+            "1" nor "0" is the switch's default, and the slot is mended to it. */
+        bool readSwitch (juce::StringArray& settings, int slot)
+        {
+            const auto stored = settings[slot];
+            if (stored != "1" && stored != "0")
+                settings.set (slot, SettingsLayout::switchOnByDefault (slot) ? "1" : "0");
+            return settings[slot] == "1";
         }
 
         int channelOf (uint32_t code)
@@ -51,6 +60,7 @@ namespace korvane
     void MidiCntrState::ActivatePorts()
     {
         CheckDelayBlock();
+        synthMemory.forget();
 
         midiIn.reset();
         midiKbc.reset();
@@ -94,17 +104,25 @@ namespace korvane
         if (midiOut->Activate_Port (outPort))
             remember (Slot::midiOutPort, Slot::midiOutPortName, outPort, backend.getOutputNames());
 
-        clockOn = settings[Slot::clock].getIntValue() == 1;
-        thruInToHost = settings[Slot::thruInToHost].getIntValue() == 1;
-        thruKbcToHost = settings[Slot::thruKbcToHost].getIntValue() == 1;
+        // Files written before slots 8 and 44 were kept as chosen hold "0"
+        // in slot 8 while the switch was on: they start as those sessions did.
+        if (settings[Slot::thruSwitchesKept] != "1")
+        {
+            settings.set (Slot::thruHostToOut, "1");
+            settings.set (Slot::thruHostMonitor, "0");
+            settings.set (Slot::thruSwitchesKept, "1");
+        }
+
+        const std::pair<int, std::atomic<bool>*> switches[] = {{Slot::thruHostToOut, &thruHostToOut},
+                                                               {Slot::clock, &clockOn},
+                                                               {Slot::thruHostMonitor, &thruHostMonitor},
+                                                               {Slot::thruKbcToHost, &thruKbcToHost},
+                                                               {Slot::thruInToHost, &thruInToHost}};
+        for (const auto& [slot, flag] : switches)
+            flag->store (readSwitch (settings, slot));
 
         midiIn->addChangeListener (this);
         midiKbc->addChangeListener (this);
-
-        // Host-to-port thru always starts on and monitoring off, whatever
-        // settings 8 and 44 say; the setup window changes them later.
-        thruHostMonitor = false;
-        thruHostToOut = true;
     }
 
     void MidiCntrState::reopenSavedPorts()
@@ -112,18 +130,22 @@ namespace korvane
         if (midiIn == nullptr || midiOut == nullptr)
             return;
 
-        const auto inputs = backend.getInputNames();
-        midiIn->Activate_MIDI_IN (
-            resolvePort (inputs, settings[Slot::midiInPort].getIntValue(), settings[Slot::midiInPortName]));
-        midiOut->Activate_Port (resolvePort (backend.getOutputNames(), settings[Slot::midiOutPort].getIntValue(),
-                                             settings[Slot::midiOutPortName]));
+        scanInPort = resolvePort (backend.getInputNames(), settings[Slot::midiInPort].getIntValue(),
+                                  settings[Slot::midiInPortName]);
+        scanOutPort = resolvePort (backend.getOutputNames(), settings[Slot::midiOutPort].getIntValue(),
+                                   settings[Slot::midiOutPortName]);
+        midiIn->Activate_MIDI_IN (scanInPort);
+        midiOut->Activate_Port (scanOutPort);
         forgetRunningNrpn();
+        synthMemory.forget();
     }
 
     bool MidiCntrState::chooseMidiInPort (int port)
     {
         const auto inputs = backend.getInputNames();
         const auto opened = midiIn->Activate_MIDI_IN (port);
+        // A scan's answer keeps the ports in use, and this is one of them now.
+        scanInPort = port;
         settings.set (Slot::midiInPort, juce::String (port));
         settings.set (Slot::midiInPortName, opened && storableName (inputs[port - 1]) ? inputs[port - 1] : "0");
 
@@ -154,6 +176,9 @@ namespace korvane
     {
         const auto outputs = backend.getOutputNames();
         const auto opened = midiOut->Activate_Port (port);
+        scanOutPort = port;
+        // Another port may lead to another synthesizer, or to none.
+        synthMemory.forget();
         settings.set (Slot::midiOutPort, juce::String (port));
         settings.set (Slot::midiOutPortName, opened && storableName (outputs[port - 1]) ? outputs[port - 1] : "0");
         return opened;

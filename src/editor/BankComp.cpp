@@ -401,6 +401,8 @@ namespace korvane
             broadcast (fileCode);
         else if (button == midiButton.get())
             broadcast (midiCode);
+        else if (button == okButton.get())
+            broadcast (closeCode);
         else if (const int j = categoryButtons.indexOf (button); j >= 0)
             grid->Populate (StsGrid::categoryMode, j);
     }

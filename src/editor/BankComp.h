@@ -20,9 +20,9 @@ namespace korvane
         synchronous change message, and the owner reads the code (and, for the
         bank buttons, which bank) and does the work: 200 BANK A or BANK B (the
         grid then remembers bank mode and that bank, but is not refilled here),
-        201 PRESETS, 206 the switch changed, 890 FILE, 891 MIDI. A category
-        button fills the grid with that category itself and tells no one; OK
-        does nothing here. The grid's clicks go to the grid's own listeners.
+        201 PRESETS, 206 the switch changed, 890 FILE, 891 MIDI, 99 OK (the
+        BANKS button's id: the owner closes the browser). A category button
+        fills the grid with that category itself and tells no one. The grid's clicks go to the grid's own listeners.
 
         Made once and kept: the owner hides it by moving it aside, so the
         grid's selection survives. Message thread only. */
@@ -38,6 +38,8 @@ namespace korvane
         static constexpr int loadedDataCode = 206;
         static constexpr int fileCode = 890;
         static constexpr int midiCode = 891;
+        /** OK: the BANKS button's id, which closes the browser. */
+        static constexpr int closeCode = 99;
 
         // Button ids.
         static constexpr int bankAId = 300, bankBId = 301, okId = 302, presetsId = 201, fileId = 890, midiId = 891;

@@ -204,6 +204,8 @@ namespace korvane
             setHint (name + " is too large to be a library.");
         else if (library.wasAllDataFile())
             setHint (juce::String (staged) + " programs read from both banks of " + name);
+        else if (!library.hadLibraryMarker())
+            setHint ("No library marker in " + name + ": " + juce::String (staged) + " programs read.");
         else if (staged == 0)
             setHint ("No programs found in " + name);
         else if ((size - 2 * StsFile::markerSize) % recordSize != 0)

@@ -66,8 +66,7 @@ namespace korvane
         hub.layerOffset = 0;
 
         ownChooser = std::make_unique<JuceFileChooser>();
-        chooser = ownChooser.get();
-        fileMan = std::make_unique<FileManFunctions> (*ownChooser);
+        setFileChooser (*ownChooser);
 
         bankComp = std::make_unique<BankComp> (hub);
         addChildComponent (*bankComp);
@@ -351,6 +350,9 @@ namespace korvane
 
         case UpdateCode::globalsAnswered >> 24:
             setStatusText (onLineText);
+            // A scan that gave up has its answer now: its "NOT CONNECTED!" goes.
+            if (scanWindow != nullptr)
+                scanWindow->getScan().answeredAfterGivingUp();
             if (midiSetup != nullptr)
             {
                 midiSetup->setStatus (onLineText);

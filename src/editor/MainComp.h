@@ -248,6 +248,8 @@ namespace korvane
         void applyLatency();
         /** After a scan that found nothing: the ports of the settings again. */
         void reopenSavedPorts();
+        /** A MIDI IN or MIDI OUT port chosen in the setup window ends a scan's search. */
+        void portsChosenByHand();
         /** The bottom of the work area that the keyboard drawer leaves free. */
         int workBottom() const noexcept;
         /** Mode 98: the sequencer page over the work area, the program editor as its inset. */

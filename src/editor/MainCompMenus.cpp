@@ -61,6 +61,8 @@ namespace korvane
     {
         chooser = &chooserToUse;
         fileMan = std::make_unique<FileManFunctions> (chooserToUse);
+        // A file that held nothing to load says so where the musician looks.
+        fileMan->onLoadProblem = [this] (const juce::String& text) { setStatusText (text); };
     }
 
     void MainComp::makeCurrentAndSend (const ByteArray& record)

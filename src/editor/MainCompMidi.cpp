@@ -84,6 +84,7 @@ namespace korvane
 
         case MIDI_Setup::midiInCommand:
             hub.chooseMidiInPort (value);
+            portsChosenByHand();
             break;
 
         case MIDI_Setup::kbcCommand:
@@ -93,6 +94,7 @@ namespace korvane
         case MIDI_Setup::midiOutCommand:
             hub.chooseMidiOutPort (value);
             hub.forgetRunningNrpn();
+            portsChosenByHand();
             break;
 
         case MIDI_Setup::scanCommand:
@@ -165,6 +167,18 @@ namespace korvane
         scanWindow->getScan().startScan();
         scanWindow->place (getWidth());
         scanWindow->toFront (false);
+    }
+
+    void MainComp::portsChosenByHand()
+    {
+        if (scanWindow == nullptr)
+            return;
+
+        // The musician has taken over from the scan: it tries no more pairs,
+        // and the pair it left open gives way to the ports the settings now
+        // name, so that the boxes show what is open and an answer keeps them.
+        scanWindow->getScan().stopSearching();
+        hub.reopenSavedPorts();
     }
 
     void MainComp::reopenSavedPorts()

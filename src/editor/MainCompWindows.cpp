@@ -226,6 +226,10 @@ namespace korvane
             BankPopupMIDI (id);
             break;
 
+        case BankComp::closeCode:
+            Action_Button (banksButtonId);
+            break;
+
         default:
             break;
         }

@@ -131,13 +131,24 @@ namespace korvane
         juce::WeakReference<FileManFunctions> self (this);
 
         ShowMeOpen (FileDialogKinds::openMode, kind, {},
-                    [self, load, onDone] (bool chosen)
+                    [self, kind, load, onDone] (bool chosen)
                     {
                         const bool loaded = chosen && self != nullptr && load (*self, self->file);
+
+                        if (chosen && !loaded && self != nullptr && self->onLoadProblem)
+                            self->onLoadProblem (loadProblemText (kind, self->file));
 
                         if (onDone)
                             onDone (loaded);
                     });
+    }
+
+    juce::String FileManFunctions::loadProblemText (int kind, const juce::File& chosen)
+    {
+        const auto what = kind == FileDialogKinds::loadProgram       ? "program dump"
+                          : kind == FileDialogKinds::loadProgramBank ? "program dumps"
+                                                                     : "Korvane data";
+        return juce::String ("No ") + what + " in " + chosen.getFileName();
     }
 
     void FileManFunctions::Load_Program_Single (Done onDone)

@@ -109,6 +109,13 @@ namespace korvane
         /** Made by the last program or bank load. */
         std::unique_ptr<Qor_Program> program;
 
+        /** Told, with a line for the musician, when a file chosen in a load
+            dialog held nothing of the kind asked for (a cancelled dialog is
+            not a problem). */
+        std::function<void (const juce::String&)> onLoadProblem;
+        /** The line onLoadProblem gets for a file of a load kind. */
+        static juce::String loadProblemText (int kind, const juce::File& chosen);
+
     private:
         void loadWithDialog (int kind, std::function<bool (FileManFunctions&, const juce::File&)> load, Done onDone);
 

@@ -35,6 +35,9 @@ namespace korvane
             constexpr int midiInPortName = 19;
             constexpr int midiOutPortName = 20;
             constexpr int kbcInPortName = 21;
+            // "1" once slots 8 and 44 hold the musician's own choice: files
+            // from before that kept "0" in slot 8 whatever the switch showed.
+            constexpr int thruSwitchesKept = 22;
             constexpr int midiChannel = 41;
             constexpr int clock = 43;
             constexpr int thruHostMonitor = 44;
@@ -46,6 +49,14 @@ namespace korvane
         constexpr int delayBlockValid = 333;
         /** The delay mode a reset of the delay block selects. */
         constexpr int delayModeAfterReset = 402;
+
+        /** The on / off switches of the MIDI setup (slots 8, 43..46) hold "1"
+            or "0"; any other value reads as the switch's default, which is
+            off except for host -> MIDI OUT thru, and is written back as that. */
+        constexpr bool switchOnByDefault (int slot)
+        {
+            return slot == Slot::thruHostToOut;
+        }
 
         /** Defaults of the slots that are not "0". */
         struct NonZeroDefault

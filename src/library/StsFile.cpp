@@ -1,5 +1,7 @@
 #include "StsFile.h"
 
+#include <cstring>
+
 #include <files/AllDataFile.h>
 #include <files/FileDialogKinds.h>
 #include <files/FileMan.h>
@@ -254,6 +256,8 @@ namespace korvane
         // An unreadable or oversized file stages nothing rather than what a
         // previous load left.
         const auto bytes = FileManFunctions::OpenFileI (file);
+        lastLoadHadMarker =
+            bytes.size() >= markerSize && std::memcmp (bytes.begin(), libraryStartMarker, (size_t) markerSize) == 0;
 
         // An all-data file has a longer head than a library file: read as a
         // library its records would come out three bytes askew. Its two banks

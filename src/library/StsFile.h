@@ -131,6 +131,9 @@ namespace korvane
         void Load_Library_File (const juce::File& file);
         /** Whether the last Load_Library_File read an all-data file. */
         bool wasAllDataFile() const noexcept { return lastLoadWasAllData; }
+        /** Whether the last Load_Library_File found the library's start marker
+            at the file's head (its records are read either way). */
+        bool hadLibraryMarker() const noexcept { return lastLoadHadMarker; }
 
         /** Makes the records of the default library file (FileMan::DefaultObjectLib)
             the library and shows them all; a missing or too short file leaves
@@ -177,6 +180,7 @@ namespace korvane
 
         juce::File currentFile;
         bool lastLoadWasAllData = false;
+        bool lastLoadHadMarker = false;
 
         // Changed and walked under the array's lock; called newest registration
         // first, and a listener may remove itself from inside a call.

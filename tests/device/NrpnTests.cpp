@@ -206,18 +206,37 @@ TEST (ProgramSelect, BankNeedsController0AndProgramChangeLoadsTheSlot)
     EXPECT_EQ (hub.programBank->PatchGetName(), juce::String ("Glass Choir     "));
 }
 
-TEST (ProgramSelect, ProgramMessageSendsBankAndProgramAndKeepsPatchForUnknownBank)
+TEST (ProgramSelect, ProgramMessageSendsBankAndProgramAndAsksWhatPlaysUnlessTheBankCopyMatches)
 {
     HubWithPort h;
     h.hub.midiChannel = 3;
     const auto before = h.hub.programBank->Patch_Get();
+    const Bytes editBufferRequest{0xF0, 0x01, 0x23, 0x06, 0xF7};
 
+    // A bank the editor holds no copy of: the patch stays, the synthesizer is asked.
     h.hub.PROGRAM_MESSAGE (7, 4, false, true, false, false);
     EXPECT_EQ (h.hub.programBank->Patch_Get(), before);
-    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), (Bytes { 0xB2, 32, 7, 0xC2, 4 }));
+    auto expected = Bytes{0xB2, 32, 7, 0xC2, 4};
+    expected.insert (expected.end(), editBufferRequest.begin(), editBufferRequest.end());
+    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), expected);
 
     h.hub.PROGRAM_MESSAGE (0, 1, false, false, false, true);
-    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), (Bytes { 0xF0, 0x01, 0x23, 0x06, 0xF7 }));
+    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), editBufferRequest);
+
+    // Bank A known slot for slot (as a whole receive leaves it): no question,
+    // until one slot of the copy changes.
+    for (int p = 0; p < 128; ++p)
+        h.hub.synthMemory.remember (0, p, h.hub.bankA->GetData (p));
+    ASSERT_TRUE (h.hub.bankMatchesSynth (0));
+    h.hub.PROGRAM_MESSAGE (0, 1, false, true, false, false);
+    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), (Bytes{0xB2, 32, 0, 0xC2, 1}));
+
+    h.hub.bankA->set_ProgramName (100, "Edited Here");
+    EXPECT_FALSE (h.hub.bankMatchesSynth (0));
+    h.hub.PROGRAM_MESSAGE (0, 2, false, true, false, false);
+    expected = Bytes{0xB2, 32, 0, 0xC2, 2};
+    expected.insert (expected.end(), editBufferRequest.begin(), editBufferRequest.end());
+    EXPECT_EQ (wireBytes (h.rig.out.takeSent()), expected);
 }
 
 TEST (ChannelMessages, HostCopiesUseTheirChannelAndAreDroppedWithoutHostChannel)

@@ -112,7 +112,7 @@ TEST (PortActivation, PortsAreFoundByNameWhenTheListChanged)
     // The list now is: "System Through", "Synth Out", "Other Out".
     const Case cases[] = {
         {"moved: found by name", "1", "Synth Out", 1, "2", "Synth Out"},
-        {"name gone: opened by number, name kept", "3", "Gone Device", 2, "3", "Gone Device"},
+        {"name gone: nothing opened in its place, name kept", "3", "Gone Device", -1, "3", "Gone Device"},
         {"no name yet: by number, name learnt", "3", "0", 2, "3", "Other Out"},
         {"name gone and number beyond the list", "5", "Gone Device", -1, "5", "Gone Device"},
         {"no port chosen", "-1", "Synth Out", -1, "-1", "Synth Out"},
@@ -173,17 +173,45 @@ TEST (PortActivation, ChosenPortsAreKeptByNumberAndNameAcrossSessions)
     EXPECT_EQ (hub.settings[Slot::midiOutPort], juce::String ("2"));
 }
 
-TEST (PortActivation, RoutingFlagsComeFromTheSettingsAndHostThruStartsOn)
+TEST (PortActivation, SwitchesComeFromTheSettingsAndBadValuesFromTheirDefaults)
 {
-    PortsRig r;
-    r.activate ({{Slot::clock, "1"},
-                 {Slot::thruInToHost, "1"},
-                 {Slot::thruKbcToHost, "0"},
-                 {Slot::thruHostToOut, "0"},
-                 {Slot::thruHostMonitor, "1"}});
-    EXPECT_TRUE (r.hub->clockOn.load());
-    EXPECT_TRUE (r.hub->thruInToHost.load());
-    EXPECT_FALSE (r.hub->thruKbcToHost.load());
-    EXPECT_TRUE (r.hub->thruHostToOut.load());
-    EXPECT_FALSE (r.hub->thruHostMonitor.load());
+    // Slots 8 (host -> out), 43 (clock), 44 (monitoring), 45 (controller ->
+    // host), 46 (in -> host), and whether the file kept 8 and 44 as chosen.
+    struct Case
+    {
+        const char* name;
+        const char *kept, *hostOut, *clock, *monitor, *kbcHost, *inHost;
+        bool hostOutOn, clockOn, monitorOn, kbcHostOn, inHostOn;
+        const char *hostOutAfter, *monitorAfter, *clockAfter;
+    };
+    const Case cases[] = {
+        {"as left", "1", "0", "1", "1", "0", "1", false, true, true, false, true, "0", "1", "1"},
+        {"all on", "1", "1", "1", "1", "1", "1", true, true, true, true, true, "1", "1", "1"},
+        // Before slots 8 and 44 were kept, slot 8 said "0" while the switch was on.
+        {"a file from before", "0", "0", "0", "1", "0", "0", true, false, false, false, false, "1", "0", "0"},
+        {"values that are neither 0 nor 1", "1", "7", "-1", "on", "", "2", true, false, false, false, false, "1", "0",
+         "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PortsRig r;
+        r.activate ({{Slot::thruSwitchesKept, c.kept},
+                     {Slot::thruHostToOut, c.hostOut},
+                     {Slot::clock, c.clock},
+                     {Slot::thruHostMonitor, c.monitor},
+                     {Slot::thruKbcToHost, c.kbcHost},
+                     {Slot::thruInToHost, c.inHost}});
+        EXPECT_EQ (r.hub->thruHostToOut.load(), c.hostOutOn);
+        EXPECT_EQ (r.hub->clockOn.load(), c.clockOn);
+        EXPECT_EQ (r.hub->thruHostMonitor.load(), c.monitorOn);
+        EXPECT_EQ (r.hub->thruKbcToHost.load(), c.kbcHostOn);
+        EXPECT_EQ (r.hub->thruInToHost.load(), c.inHostOn);
+
+        // What is in effect is what the next save writes.
+        EXPECT_EQ (r.setting (Slot::thruHostToOut), juce::String (c.hostOutAfter));
+        EXPECT_EQ (r.setting (Slot::thruHostMonitor), juce::String (c.monitorAfter));
+        EXPECT_EQ (r.setting (Slot::clock), juce::String (c.clockAfter));
+        EXPECT_EQ (r.setting (Slot::thruSwitchesKept), juce::String ("1"));
+    }
 }

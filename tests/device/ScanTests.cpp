@@ -189,6 +189,13 @@ TEST (ConnectionScan, LateAnswerAfterGivingUpStillCountsAsOnLine)
     EXPECT_TRUE (r.hub->globalsAnswered);
     EXPECT_TRUE (r.scan->gaveUp);
     EXPECT_FALSE (r.scan->closeRequested);
+
+    // Told of the answer (the window's owner does so), it checks the globals
+    // as for an answer in time: good ones close it.
+    r.scan->answeredAfterGivingUp();
+    EXPECT_FALSE (r.scan->gaveUp);
+    EXPECT_FALSE (r.scan->hostSettingsLinkShown);
+    EXPECT_TRUE (r.scan->closeRequested);
 }
 
 TEST (ConnectionScan, StartPollsThroughThePortsInUseAndTheTimerDrivesIt)

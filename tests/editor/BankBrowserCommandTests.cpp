@@ -4,6 +4,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "data/ExchangeMessages.h"
 #include "device/UpdateCodes.h"
 
 using namespace korvane;
@@ -51,6 +52,16 @@ namespace
         file.replaceWithData (dumps.getData(), dumps.getSize());
         return file;
     }
+
+    /** How many times the model was asked for its edit buffer. */
+    int editBufferRequests (const model::KorvaneSynthModel& model)
+    {
+        int n = 0;
+        for (const auto& message : model.sysexReceived)
+            if (message.size() == 5 && message[3] == ExchangeMessages::requestEditBuffer)
+                ++n;
+        return n;
+    }
 } // namespace
 
 //==============================================================================
@@ -76,6 +87,71 @@ TEST (BankBrowserCommands, BanksShowsTheCurrentBankOverTheWorkAreaAndHidesAgain)
     EXPECT_FALSE (rig.main().areBanksShown());
     EXPECT_FALSE (browser.isVisible());
     EXPECT_EQ (rig.panel().getHeight(), rig.main().keyboardTop() - 23);
+}
+
+TEST (BankBrowserCommands, OkClosesTheBrowserAsBanksDoes)
+{
+    CommandRig rig;
+    auto& browser = showBanks (rig);
+    ASSERT_TRUE (rig.main().areBanksShown());
+
+    rig.click (browser.getOkButton());
+    EXPECT_FALSE (rig.main().areBanksShown());
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (rig.panel().getHeight(), rig.main().keyboardTop() - 23);
+
+    // BANKS opens it again as before.
+    showBanks (rig);
+    EXPECT_TRUE (browser.isVisible());
+}
+
+TEST (BankBrowserCommands, ASlotOfABankCopyNotKnownToMatchTheSynthesizerShowsWhatItPlays)
+{
+    CommandRig rig;
+    rig.model.fillBanks (31);
+    auto& browser = showBanks (rig);
+    rig.click (browser.getBankBButton());
+    rig.settle();
+    ASSERT_FALSE (rig.hub().sendOnBankClick);
+
+    // Bank B from a file: the editor's copy is not the synthesizer's memory.
+    rig.chooser.willChoose (bankFile (rig, "in.k_b", "Loaded "));
+    ASSERT_TRUE (rig.openMenuWith (browser.getFileButton()));
+    ASSERT_TRUE (chooseMenuItem ("Load Program Bank To Bank B"));
+    rig.settle();
+    const auto fileCopy = rig.hub().bankB->GetData (2);
+
+    clickCell (rig, 2, 1);
+    rig.settle();
+    EXPECT_EQ (rig.model.currentBank, 1);
+    EXPECT_EQ (rig.model.currentProgram, 2);
+    EXPECT_TRUE (CommandRig::modelHolds (rig.model.program (1, 2), rig.hub().programBank->Patch_Get()))
+        << "the controls show what sounds";
+    EXPECT_EQ (rig.hub().bankB->GetData (2), fileCopy) << "the bank copy stays the file's";
+    EXPECT_EQ (browser.getGrid().getCellText (2, 1).trim(), "Loaded 2");
+
+    // Received whole, the copy matches: a click asks for nothing more.
+    ASSERT_TRUE (rig.openMenuWith (browser.getMidiButton()));
+    ASSERT_TRUE (chooseMenuItem ("Receive Program Bank "));
+    ASSERT_TRUE (chooseMenuItem ("Bank B"));
+    rig.settle();
+    ASSERT_TRUE (rig.hub().bankMatchesSynth (1));
+    const int asked = editBufferRequests (rig.model);
+    clickCell (rig, 5, 1);
+    rig.settle();
+    EXPECT_EQ (rig.model.currentProgram, 5);
+    EXPECT_EQ (editBufferRequests (rig.model), asked);
+    EXPECT_TRUE (CommandRig::modelHolds (rig.model.program (1, 5), rig.hub().programBank->Patch_Get()));
+
+    // An edit of the copy (a slot's category) makes it unknown again.
+    clickCell (rig, 7, 2, juce::ModifierKeys::rightButtonModifier);
+    ASSERT_NE (waitForMenu(), nullptr);
+    ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName ((rig.hub().bankB->CategoryNo (7) + 1) % 26)));
+    EXPECT_FALSE (rig.hub().bankMatchesSynth (1));
+    clickCell (rig, 7, 1);
+    rig.settle();
+    EXPECT_EQ (editBufferRequests (rig.model), asked + 1);
+    EXPECT_TRUE (CommandRig::modelHolds (rig.model.program (1, 7), rig.hub().programBank->Patch_Get()));
 }
 
 TEST (BankBrowserCommands, ARowClickPlaysTheProgramByProgramChangeOrWithItsLoadedData)

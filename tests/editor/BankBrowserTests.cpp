@@ -564,7 +564,7 @@ TEST (BankBrowser, BankButtonsRememberTheBankAndSend200WithoutRefillingTheGrid)
     }
 }
 
-TEST (BankBrowser, FileMidiPresetsAndTheSwitchSendTheirCodesAndOkNothing)
+TEST (BankBrowser, FileMidiPresetsOkAndTheSwitchSendTheirCodes)
 {
     BrowserRig rig;
     CodeRecorder recorder (rig.browser);
@@ -578,7 +578,7 @@ TEST (BankBrowser, FileMidiPresetsAndTheSwitchSendTheirCodesAndOkNothing)
         {&rig.browser.getFileButton(), {BankComp::fileCode}},
         {&rig.browser.getMidiButton(), {BankComp::midiCode}},
         {&rig.browser.getPresetsButton(), {BankComp::presetsCode}},
-        {&rig.browser.getOkButton(), {}},
+        {&rig.browser.getOkButton(), {BankComp::closeCode}},
     };
     for (const auto& c : cases)
     {

@@ -638,6 +638,20 @@ TEST (LibraryWindow, BadLibraryFilesAreReportedAndLoseNothing)
     ASSERT_EQ (library.getCount(), 4);
     EXPECT_EQ (library.NAME (3).trimEnd(), "Whole");
 
+    // Random bytes are read as a library too (the markers are not checked),
+    // and the hint line says the marker was missing and what came of it.
+    juce::MemoryBlock noise (13 + 12 * 400);
+    juce::Random random (8);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        noise[i] = (char) random.nextInt (256);
+    const auto noiseFile = rig.folder.getChildFile ("noise.k_l");
+    noiseFile.replaceWithData (noise.getData(), noise.getSize());
+    rig.loadLibraryFile (page, noiseFile);
+    EXPECT_EQ (page.getHint(), "No library marker in noise.k_l: 12 programs read.");
+    ASSERT_TRUE (page.isPromptShown());
+    rig.answer (*page.getPrompt(), "CANCEL");
+    EXPECT_EQ (library.getCount(), 4);
+
     // Nothing but a marker; and a file too large to be a library.
     const auto empty = rig.folder.getChildFile ("empty.k_l");
     empty.replaceWithData (StsFile::H_KORV_LIB_S().getData(), StsFile::markerSize);

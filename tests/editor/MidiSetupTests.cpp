@@ -64,6 +64,19 @@ namespace
         rig.mouse = std::make_unique<MouseDriver> (*rig.editor, MouseDriver::Focus::take);
     }
 
+    /** Restarts on a settings file of the defaults with these slots changed. */
+    void restartWithSettings (CommandRig& rig, std::initializer_list<std::pair<int, const char*>> changed)
+    {
+        restart (rig,
+                 [&changed]
+                 {
+                     auto slots = MidiCntrState::DefaultSettings();
+                     for (const auto& [slot, value] : changed)
+                         slots.set (slot, value);
+                     ASSERT_TRUE (FileMan::SettingsFile().replaceWithText (MidiCntrState::ArrayToString (slots)));
+                 });
+    }
+
     /** The rows of the open menu that carry a tick. */
     std::vector<int> tickedRows()
     {
@@ -335,18 +348,12 @@ TEST (MidiSetup, OfTwoDevicesWithOneNameTheChosenOneStaysChosenAndIsNumbered)
 TEST (MidiSetup, ASettingsFileWithPortNumbersBeyondTheListOpensNothingAndNamesTheMissingPorts)
 {
     CommandRig rig;
-    restart (rig,
-             []
-             {
-                 auto slots = MidiCntrState::DefaultSettings();
-                 slots.set (Slot::midiInPort, "9");
-                 slots.set (Slot::midiInPortName, "Old Interface In");
-                 slots.set (Slot::midiOutPort, "2147483647");
-                 slots.set (Slot::midiOutPortName, "Old Interface Out");
-                 slots.set (Slot::kbcInPort, "100"); // the default: no controller
-                 slots.set (Slot::kbcInPortName, "0");
-                 ASSERT_TRUE (FileMan::SettingsFile().replaceWithText (MidiCntrState::ArrayToString (slots)));
-             });
+    restartWithSettings (rig, {{Slot::midiInPort, "9"},
+                               {Slot::midiInPortName, "Old Interface In"},
+                               {Slot::midiOutPort, "2147483647"},
+                               {Slot::midiOutPortName, "Old Interface Out"},
+                               {Slot::kbcInPort, "100"}, // the default: no controller
+                               {Slot::kbcInPortName, "0"}});
     ASSERT_FALSE (rig.hub().settingsDefaulted);
     auto& setup = openSetup (rig);
 
@@ -365,6 +372,74 @@ TEST (MidiSetup, ASettingsFileWithPortNumbersBeyondTheListOpensNothingAndNamesTh
     rig.settle();
     EXPECT_EQ (savedSetting (Slot::midiOutPort), "1");
     EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), "Synth Out");
+}
+
+TEST (MidiSetup, EverySwitchReadsBackAfterARestartAsItWasLeft)
+{
+    CommandRig rig;
+    using Getter = Check_But& (MIDI_Setup::*) ();
+    struct Switch
+    {
+        const char* name;
+        Getter box;
+        std::atomic<bool> MidiCntrState::*flag;
+        int slot;
+    };
+    const Switch switches[] = {
+        {"host -> out", &MIDI_Setup::getThruHostOut, &MidiCntrState::thruHostToOut, Slot::thruHostToOut},
+        {"clock", &MIDI_Setup::getClockBox, &MidiCntrState::clockOn, Slot::clock},
+        {"monitoring", &MIDI_Setup::getThruMonitor, &MidiCntrState::thruHostMonitor, Slot::thruHostMonitor},
+        {"controller -> host", &MIDI_Setup::getThruKbcHost, &MidiCntrState::thruKbcToHost, Slot::thruKbcToHost},
+        {"in -> host", &MIDI_Setup::getThruInHost, &MidiCntrState::thruInToHost, Slot::thruInToHost},
+    };
+
+    // Every switch turned over, twice: each state comes back after a restart.
+    for (const bool hostOutOn : {false, true})
+    {
+        auto& setup = openSetup (rig);
+        ASSERT_EQ ((setup.*switches[0].box)().getValue(), !hostOutOn);
+        for (const auto& s : switches)
+            rig.click ((setup.*s.box)());
+        rig.click (setup.getOkButton());
+        restart (rig);
+
+        auto& next = openSetup (rig);
+        for (const auto& s : switches)
+        {
+            SCOPED_TRACE (s.name);
+            const bool expected = s.slot == Slot::thruHostToOut ? hostOutOn : !hostOutOn;
+            EXPECT_EQ ((next.*s.box)().getValue(), expected);
+            EXPECT_EQ ((rig.hub().*s.flag).load(), expected);
+            EXPECT_EQ (savedSetting (s.slot), expected ? "1" : "0");
+        }
+        rig.click (next.getOkButton());
+    }
+}
+
+TEST (MidiSetup, BadSwitchValuesAndAGoneDeviceAreShownAsWhatTheyAreAndMendedOnTheNextSave)
+{
+    CommandRig rig;
+    // Number 1 now lists "Synth Out", which is not the device chosen.
+    restartWithSettings (rig, {{Slot::thruSwitchesKept, "1"},
+                               {Slot::thruHostToOut, "7"},
+                               {Slot::thruHostMonitor, "yes"},
+                               {Slot::clock, "-1"},
+                               {Slot::midiOutPort, "1"},
+                               {Slot::midiOutPortName, "Gone Out"}});
+    auto& setup = openSetup (rig);
+
+    EXPECT_EQ (setup.boxText (MIDI_Setup::midiOutCommand), "Gone Out (missing)");
+    EXPECT_FALSE (setup.isPortOpen (MIDI_Setup::midiOutCommand));
+    EXPECT_FALSE (rig.backend.outputPort (0)->isOpen()) << "another device under the gone one's number";
+    EXPECT_TRUE (setup.getThruHostOut().getValue()) << "its default";
+    EXPECT_FALSE (setup.getThruMonitor().getValue());
+    EXPECT_FALSE (setup.getClockBox().getValue());
+
+    rig.click (setup.getThruInHost());
+    EXPECT_EQ (savedSetting (Slot::thruHostToOut), "1");
+    EXPECT_EQ (savedSetting (Slot::thruHostMonitor), "0");
+    EXPECT_EQ (savedSetting (Slot::clock), "0");
+    EXPECT_EQ (savedSetting (Slot::midiOutPortName), "Gone Out") << "kept, so the device opens when it is back";
 }
 
 //==============================================================================
