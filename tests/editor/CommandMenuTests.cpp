@@ -38,7 +38,7 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
         {"FILE", [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
          {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---", "About"}},
         {"EDIT", [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
-         {juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
+         {"Undo", "Redo", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
         {"Send", [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
          {juce::String ("Current Preset: ") + name16 ("Warm Pad"), juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
     };
@@ -139,7 +139,7 @@ TEST (CommandMenus, CopyAndPasteThroughTheEditMenu)
     // Another program is edited; pasting brings the copy back, here and in the synthesizer.
     hub.programBank->Patch_Set (CommandRig::recordNamed ("Other", 9));
     ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::editButtonId)));
-    EXPECT_EQ (openMenuTexts()[1], juce::String ("Paste ") + name16 ("Copied Lead"));
+    EXPECT_EQ (openMenuTexts()[5], juce::String ("Paste ") + name16 ("Copied Lead"));
     ASSERT_TRUE (chooseMenuItem (juce::String ("Paste ") + name16 ("Copied Lead")));
     rig.settle();
     EXPECT_EQ (hub.programBank->Patch_Get(), original);
