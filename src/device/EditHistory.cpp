@@ -333,7 +333,7 @@ namespace korvane
     {
         // A slot that holds something else by now (a bank replaced in a way
         // the history does not hold) is never written over.
-        if (!entry.slots.empty() && !slotsMatch (entry.slots, !toAfter))
+        if (!entry.slots.empty() && !slotsMatch (entry.slots, toAfter))
         {
             message = (toAfter ? "Redo " : "Undo ") + name + " skipped: the slot has changed since";
             return;
@@ -394,10 +394,10 @@ namespace korvane
             onParametersRestored (changed);
     }
 
-    bool EditHistory::slotsMatch (const std::vector<SlotChange>& slots, bool beforeSide) const
+    bool EditHistory::slotsMatch (const std::vector<SlotChange>& slots, bool holdingBefore) const
     {
         for (const auto& slot : slots)
-            if (slotRecord (slot.bank, slot.program) != (beforeSide ? slot.before : slot.after))
+            if (slotRecord (slot.bank, slot.program) != (holdingBefore ? slot.before : slot.after))
                 return false;
         return true;
     }

@@ -142,7 +142,8 @@ namespace korvane
         class EntryAction;
         void applyParameters (const std::vector<ParamChange>& changes, bool toAfter);
         void applyProgram (const ProgramState& state, bool wholeDump = false);
-        bool slotsMatch (const std::vector<SlotChange>& slots, bool beforeSide) const;
+        /** Whether every slot holds its content before (holdingBefore) or after the entry. */
+        bool slotsMatch (const std::vector<SlotChange>& slots, bool holdingBefore) const;
         void applySlots (const std::vector<SlotChange>& slots, bool toAfter, bool inSynth);
         /** Sends the listed parameters of the current program: as NRPN, or as
             the edit-buffer dump when that is fewer bytes. Returns the bytes. */

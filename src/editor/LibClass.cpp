@@ -3,6 +3,7 @@
 #include "data/ParDes.h"
 #include "data/PrintableText.h"
 #include "data/QorProgram.h"
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "widgets/ParDesMenus.h"
 

@@ -1,4 +1,5 @@
 #include "Plugin_Bank.h"
+#include "device/EditHistory.h"
 #include "files/FileDialogKinds.h"
 #include "files/FileMan.h"
 
@@ -113,6 +114,7 @@ namespace korvane
         if (!isSlot (slot) || slot == hub.currentHostProgram.load())
             return;
 
+        const ProgramReplacement entry (hub.history(), "Select");
         changeSlots (
             [this, slot]
             {

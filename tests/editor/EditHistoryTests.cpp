@@ -3,6 +3,7 @@
 // real processor and the synthesizer model on virtual ports.
 
 #include "CommandTestSupport.h"
+#include "EditorTestSupport.h"
 #include "KeyboardTestSupport.h"
 
 #include "device/EditHistory.h"
@@ -303,4 +304,32 @@ TEST (EditorHistory, TheKeysUndoAndRedoOnlyOnceTheEditorHoldsTheFocus)
     EXPECT_TRUE (pumpUntil ([&] { return rig.hub().Program_Param_Get (15) == before; }));
     chord ({control}, y);
     EXPECT_TRUE (pumpUntil ([&] { return rig.hub().Program_Param_Get (15) == after; }));
+}
+
+TEST (EditorHistory, CompareThroughTheEditMenuShowsTheStoredProgramAndTheLcdSaysSo)
+{
+    for (const int width : {452, 1459})
+    {
+        SCOPED_TRACE (width);
+        CommandRig rig (width, (int) (width * 692 / 1216));
+        auto& hub = rig.hub();
+        const auto stored = hub.history().slotRecord (0, 0);
+        dragKnobUp (rig, 15, 30.0f);
+        const auto edited = hub.programBank->Patch_Get();
+        ASSERT_NE (edited, stored);
+
+        ASSERT_TRUE (chooseEditItem (rig, "Compare with A:001"));
+        EXPECT_EQ (hub.programBank->Patch_Get(), stored);
+        EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, stored));
+        auto& lcd = rig.panel().getLcd();
+        EXPECT_TRUE (lcd.hasCompareMark());
+        EXPECT_TRUE (writePng (lcd.createComponentSnapshot (lcd.getLocalBounds()),
+                               "lcd-compare-" + juce::String (width) + ".png"));
+
+        ASSERT_TRUE (chooseEditItem (rig, "Compare with A:001"));
+        EXPECT_EQ (hub.programBank->Patch_Get(), edited);
+        EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, edited));
+        EXPECT_FALSE (lcd.hasCompareMark());
+        EXPECT_EQ (hub.history().slotRecord (0, 0), stored) << "comparing stores nothing";
+    }
 }

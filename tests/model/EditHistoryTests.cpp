@@ -7,6 +7,7 @@
 #include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "support/HubTestSupport.h"
+#include "support/MessagePump.h"
 #include "support/ScopedTemporaryHome.h"
 
 using namespace korvane;
@@ -316,6 +317,7 @@ TEST (EditHistory, CompareSwitchesBetweenTheEditAndTheStoredSlotAndAnEditGoesOnF
     HistoryRig rig;
     auto& history = rig.history();
     rig.hub->PROGRAM_MESSAGE (0, 11, true, false, false, false);
+    rig.model.editBuffer = HistoryRig::toModel (rig.hub->programBank->Patch_Get());
     const auto stored = history.slotRecord (0, 11);
     rig.edit (15, (stored[15] + 10) % 100);
     const auto edited = rig.hub->programBank->Patch_Get();
