@@ -75,6 +75,7 @@ namespace
             rig.takeWireBytes();
         }
         state.counters["undo_wire_bytes"] = (double) undoBytes;
+        state.counters["entries"] = (double) history.numEntries();
     }
 
     void BM_UndoOneKnob (benchmark::State& state)

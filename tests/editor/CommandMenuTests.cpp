@@ -38,7 +38,8 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
         {"FILE", [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
          {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---", "About"}},
         {"EDIT", [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
-         {"Undo", "Redo", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
+         // Undo and Redo are greyed with nothing to do: a screen reader skips them.
+         {"---", "---", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
         {"Send", [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
          {juce::String ("Current Preset: ") + name16 ("Warm Pad"), juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
     };
@@ -46,7 +47,7 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (c.open());
-        EXPECT_EQ (openMenuTexts(), c.expected);
+        EXPECT_EQ (openMenuTexts().joinIntoString ("|"), c.expected.joinIntoString ("|"));
         dismissMenus();
     }
 
@@ -274,7 +275,7 @@ TEST (CommandMenus, DamagedNamesAndCategoriesAreShownSafely)
     dismissMenus();
 
     ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::editButtonId)));
-    EXPECT_EQ (openMenuTexts()[0], "Copy Program: ????????????????");
+    EXPECT_EQ (openMenuTexts()[4], "Copy Program: ????????????????");
     dismissMenus();
     EXPECT_EQ (rig.panel().getLcd().getCategoryName(), "");
 }

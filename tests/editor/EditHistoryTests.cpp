@@ -149,7 +149,6 @@ TEST (EditorHistory, EveryGestureUndoesAndRedoesThroughTheEditMenu)
              r.hub().programBank->Patch_Set (CommandRig::recordNamed ("Copied Lead", 3));
              r.main().CopyProgram (false, 0, 0);
              r.hub().programBank->Patch_Set (CommandRig::recordNamed ("Other", 9));
-             r.main().TransmitBuffer();
          },
          [] (CommandRig& r)
          { ASSERT_TRUE (chooseEditItem (r, "Paste " + juce::String ("Copied Lead").paddedRight (' ', 16))); },
@@ -177,6 +176,8 @@ TEST (EditorHistory, EveryGestureUndoesAndRedoesThroughTheEditMenu)
         if (c.layer == 1)
             rig.main().SwitchLayers (1);
         c.setUp (rig);
+        // The synthesizer starts from the program shown.
+        rig.main().TransmitBuffer();
         rig.settle();
         HostEar ear;
         rig.processor->addListener (&ear);
@@ -254,6 +255,8 @@ TEST (EditorHistory, TheHistoryOutlivesTheEditorWindow)
 
     rig.closeEditor();
     rig.openEditor();
+    // The new window takes the focus, as the rig's first one did (a menu needs it).
+    rig.mouse.reset();
     rig.mouse = std::make_unique<MouseDriver> (*rig.editor, MouseDriver::Focus::take);
 
     ASSERT_TRUE (chooseEditItem (rig, "Undo " + EditHistory::parameterEntryName (15)));

@@ -103,7 +103,8 @@ namespace
             for (int i = 0; i < Model::programBytes; ++i)
                 if ((int) model.editBuffer[(size_t) i] != (int) record[i])
                 {
-                    ADD_FAILURE() << "edit buffer differs first at byte " << i;
+                    ADD_FAILURE() << "edit buffer differs first at byte " << i << ": " << (int) model.editBuffer[(size_t) i]
+                                  << " instead of " << (int) record[i];
                     return false;
                 }
             return true;
@@ -329,6 +330,7 @@ TEST (EditHistory, CompareSwitchesBetweenTheEditAndTheStoredSlotAndAnEditGoesOnF
     EXPECT_EQ (bytesOn, (size_t) editBufferDumpSize) << "the synthesizer hears the stored program as one dump";
 
     history.toggleCompare();
+    rig.settle();
     EXPECT_FALSE (history.isComparing());
     EXPECT_EQ (rig.hub->programBank->Patch_Get(), edited);
     EXPECT_TRUE (rig.modelEditBufferIs (edited));
@@ -344,8 +346,9 @@ TEST (EditHistory, CompareSwitchesBetweenTheEditAndTheStoredSlotAndAnEditGoesOnF
 
     // The edited version is still there, two undos back.
     history.undo();
-    history.undo();
-    rig.settle();
+    EXPECT_EQ (history.undoText(), "Undo Compare A:012");
+    const auto lastUndoBytes = rig.bytesSentBy ([&] { history.undo(); });
+    EXPECT_EQ (lastUndoBytes, 12u) << "one NRPN: only the edited parameter differs";
     EXPECT_EQ (rig.hub->programBank->Patch_Get(), edited);
     EXPECT_TRUE (rig.modelEditBufferIs (edited));
     EXPECT_EQ (history.slotRecord (0, 11), stored) << "comparing stores nothing";
