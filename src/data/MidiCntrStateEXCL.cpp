@@ -323,8 +323,9 @@ namespace korvane
             // What the receive replaces is one entry of the history, recorded when it ends.
             bankReceiveEntry = std::make_unique<ProgramReplacement> (*editHistory, juce::String());
             bankReceiveEntry->slotsOnly();
-            bankReceiveEntry->setName (mode == bulkReceiveAll ? juce::String ("Receive All Banks")
-                                                              : "Receive Bank " + juce::String::charToString ('A' + bank));
+            bankReceiveEntry->setName (mode == bulkReceiveAll
+                                           ? juce::String ("Receive All Banks")
+                                           : "Receive Bank " + juce::String::charToString ('A' + bank));
             for (int b = mode == bulkReceiveAll ? 0 : bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
                 bankReceiveEntry->addBank (b, false);
 

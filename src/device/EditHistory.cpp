@@ -104,7 +104,10 @@ namespace korvane
         newEntryPending = true;
     }
 
-    void EditHistory::endGesture() { gestureOpen = false; }
+    void EditHistory::endGesture()
+    {
+        gestureOpen = false;
+    }
 
     void EditHistory::recordParameter (int index, int before, int after)
     {
@@ -461,7 +464,8 @@ namespace korvane
             entry.slots.push_back (std::move (slot));
         }
 
-        const auto entryName = name.isNotEmpty() ? name : EditHistory::programEntryName (verb, entry.programAfter.record);
+        const auto entryName =
+            name.isNotEmpty() ? name : EditHistory::programEntryName (verb, entry.programAfter.record);
         history.record (entryName, std::move (entry));
     }
-}
+} // namespace korvane

@@ -58,7 +58,13 @@ namespace korvane
 
     // Called after the pressed component's own handler: an edit made on the
     // press itself (a switch) is an entry already, and a drag's edits follow.
-    void EditHistoryInput::mouseDown (const juce::MouseEvent&) { history.beginGesture(); }
+    void EditHistoryInput::mouseDown (const juce::MouseEvent&)
+    {
+        history.beginGesture();
+    }
 
-    void EditHistoryInput::mouseUp (const juce::MouseEvent&) { history.endGesture(); }
-}
+    void EditHistoryInput::mouseUp (const juce::MouseEvent&)
+    {
+        history.endGesture();
+    }
+} // namespace korvane

@@ -127,8 +127,8 @@ namespace korvane
         const auto& history = hub.history();
         menu.addItem (undoItemId, history.undoText(), history.canUndo());
         menu.addItem (redoItemId, history.redoText(), history.canRedo());
-        menu.addItem (compareItemId, "Compare with " + EditHistory::slotName (hub.currentBank, hub.currentProgram), true,
-                      history.isComparing());
+        menu.addItem (compareItemId, "Compare with " + EditHistory::slotName (hub.currentBank, hub.currentProgram),
+                      true, history.isComparing());
         menu.addSeparator();
         menu.addItem (1, "Copy Program: " + printableText (hub.programBank->PatchGetName()));
         menu.addItem (2, "Paste " + (clipboardFull ? printableText (clipboardProgram->GetName()) : juce::String()));

@@ -35,13 +35,17 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
         juce::StringArray expected;
     };
     const Case cases[] = {
-        {"FILE", [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
+        {"FILE",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
          {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---", "About"}},
-        {"EDIT", [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
+        {"EDIT",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
          // Undo and Redo are greyed with nothing to do: a screen reader skips them.
          {"---", "---", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
-        {"Send", [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
-         {juce::String ("Current Preset: ") + name16 ("Warm Pad"), juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
+        {"Send",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
+         {juce::String ("Current Preset: ") + name16 ("Warm Pad"),
+          juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
     };
     for (const auto& c : cases)
     {

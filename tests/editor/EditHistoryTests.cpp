@@ -30,10 +30,7 @@ namespace
         {
             open.insert (index);
         }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-        {
-            open.erase (index);
-        }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { open.erase (index); }
 
         void clear()
         {
@@ -58,8 +55,8 @@ namespace
     int firstSwitchControl (EditorRig& rig)
     {
         for (int n = 0; n < rig.panel().getNumControls(); ++n)
-            if (auto* c = rig.panel().getControl (n); c != nullptr && c->kind == StsCont::switchLed && c->isLayered() &&
-                                                       c->isShowing())
+            if (auto* c = rig.panel().getControl (n);
+                c != nullptr && c->kind == StsCont::switchLed && c->isLayered() && c->isShowing())
                 return n;
         return -1;
     }
@@ -68,10 +65,8 @@ namespace
     struct Snapshot
     {
         explicit Snapshot (CommandRig& rig)
-            : program (rig.hub().programBank->Patch_Get()),
-              slot (rig.hub().history().slotRecord (0, 11)),
-              modelSlot (rig.model.program (0, 11)),
-              lcdName (rig.panel().getLcd().getName())
+            : program (rig.hub().programBank->Patch_Get()), slot (rig.hub().history().slotRecord (0, 11)),
+              modelSlot (rig.model.program (0, 11)), lcdName (rig.panel().getLcd().getName())
         {
         }
 
@@ -132,7 +127,8 @@ TEST (EditorHistory, EveryGestureUndoesAndRedoesThroughTheEditMenu)
              r.click (r.control (n));
              r.settle();
          },
-         [] (CommandRig& r) { return EditHistory::parameterEntryName (r.control (firstSwitchControl (r)).parameter()); },
+         [] (CommandRig& r)
+         { return EditHistory::parameterEntryName (r.control (firstSwitchControl (r)).parameter()); },
          -1},
         {"program from the LCD menu", 0, nothing,
          [] (CommandRig& r)

@@ -103,8 +103,8 @@ namespace
             for (int i = 0; i < Model::programBytes; ++i)
                 if ((int) model.editBuffer[(size_t) i] != (int) record[i])
                 {
-                    ADD_FAILURE() << "edit buffer differs first at byte " << i << ": " << (int) model.editBuffer[(size_t) i]
-                                  << " instead of " << (int) record[i];
+                    ADD_FAILURE() << "edit buffer differs first at byte " << i << ": "
+                                  << (int) model.editBuffer[(size_t) i] << " instead of " << (int) record[i];
                     return false;
                 }
             return true;
