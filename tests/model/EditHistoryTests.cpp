@@ -353,3 +353,24 @@ TEST (EditHistory, CompareSwitchesBetweenTheEditAndTheStoredSlotAndAnEditGoesOnF
     EXPECT_TRUE (rig.modelEditBufferIs (edited));
     EXPECT_EQ (history.slotRecord (0, 11), stored) << "comparing stores nothing";
 }
+
+TEST (EditHistory, ABankReceiveIsOneEntryThatRestoresTheBankCopyAndSendsNothing)
+{
+    HistoryRig rig;
+    auto& history = rig.history();
+    std::vector<ByteArray> before;
+    for (int p = 0; p < programsPerBank; ++p)
+        before.push_back (history.slotRecord (1, p));
+
+    rig.hub->startBankTransfer (MidiCntrState::bulkReceiveOne, 1, false);
+    rig.settle();
+    ASSERT_EQ (history.undoText(), "Undo Receive Bank B");
+    ASSERT_NE (history.slotRecord (1, 7), before[7]) << "the model's bank differs from the factory one";
+    const auto received = history.slotRecord (1, 7);
+
+    EXPECT_EQ (rig.bytesSentBy ([&] { history.undo(); }), 0u) << "the synthesizer keeps what it sent";
+    for (int p = 0; p < programsPerBank; ++p)
+        EXPECT_EQ (history.slotRecord (1, p), before[(size_t) p]) << p;
+    history.redo();
+    EXPECT_EQ (history.slotRecord (1, 7), received);
+}
