@@ -100,13 +100,16 @@ namespace
     void BM_UndoBankReceive (benchmark::State& state)
     {
         HistoryRig rig;
+        // Each run's hub starts from the working data the last one saved: a new bank every time.
+        static int run = 0;
+        ++run;
         {
             ProgramReplacement entry (rig.hub->history(), {});
             entry.slotsOnly();
             entry.addBank (1, false);
             entry.setName ("Receive Bank B");
             for (int program = 0; program < programsPerBank; ++program)
-                rig.hub->SEND_PROGRAM (true, true, 1, program, otherProgram (program), true, true, false);
+                rig.hub->SEND_PROGRAM (true, true, 1, program, otherProgram (program + run), true, true, false);
         }
         runUndo (state, rig);
     }
