@@ -5,6 +5,7 @@
 #include "BankTransmitter.h"
 #include "ExchangeMessages.h"
 #include "GlobalPositions.h"
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "files/SettingsLayout.h"
 
@@ -135,6 +136,7 @@ namespace korvane
 
         if (size == editBufferDumpSize)
         {
+            const auto answer = editHistory->answerArriving (backend.nowMs());
             SEND_PROGRAM (true, false, currentBank, currentProgram, unpackRecord (message, Msg::editBufferDumpDataPos),
                           true, true, true);
             return;
@@ -327,6 +329,15 @@ namespace korvane
 
         if (receiving)
         {
+            // What the receive replaces is one entry of the history, recorded when it ends.
+            bankReceiveEntry = std::make_unique<ProgramReplacement> (*editHistory, juce::String());
+            bankReceiveEntry->slotsOnly();
+            bankReceiveEntry->setName (mode == bulkReceiveAll
+                                           ? juce::String ("Receive All Banks")
+                                           : "Receive Bank " + juce::String::charToString ('A' + bank));
+            for (int b = mode == bulkReceiveAll ? 0 : bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
+                bankReceiveEntry->addBank (b, false);
+
             // Each dump that arrives asks for the next: the synthesizer paces it.
             bulkReceiving = true;
             bulkBank = bank;
@@ -358,6 +369,7 @@ namespace korvane
         progressShown = false;
         bulkReceiving = false;
         bulkMode = bulkNone;
+        bankReceiveEntry.reset();
 
         if (bankTransmitRunning && bankTransmitter != nullptr)
             bankTransmitter->stop();

@@ -1,4 +1,5 @@
 #include "MidiCntrState.h"
+#include "EditHistory.h"
 #include "data/ParamTable.h"
 #include "files/SettingsLayout.h"
 
@@ -56,6 +57,7 @@ namespace korvane
 
         programBank = std::make_unique<Bank_Program> ("Program Bank");
         programBank->InitializeMe();
+        editHistory = std::make_unique<EditHistory> (*this);
 
         ActivatePorts();
         // The delays of host-timed output (settings 10..18; writes their defaults if needed).

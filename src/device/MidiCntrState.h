@@ -18,6 +18,9 @@
 
 namespace korvane
 {
+    class EditHistory;
+    class ProgramReplacement;
+
     /** The device-state hub: the one object through which every part of the
         editor reads and changes the synthesizer's state and talks MIDI. It
         holds the current program and the banks, the parameter tables, the
@@ -277,6 +280,11 @@ namespace korvane
         bool chooseMidiOutPort (int port);
         bool chooseKbcPort (int port);
 
+        /** The musician's edits, for undo and redo (message thread). */
+        EditHistory& history() noexcept { return *editHistory; }
+        /** The port backend's clock in milliseconds. */
+        double clockMs() { return backend.nowMs(); }
+
         //==============================================================================
         juce::CriticalSection lock; // the hub lock (re-entrant)
 
@@ -355,6 +363,8 @@ namespace korvane
         void keepPortChoice (int numberSlot, int nameSlot, int port, const juce::StringArray& devices);
 
         MidiPortBackend& backend;
+        std::unique_ptr<EditHistory> editHistory;
+        std::unique_ptr<ProgramReplacement> bankReceiveEntry; // a bank receive under way (message thread)
         UpdateQueue updateQueue;                  // under lock
         juce::CriticalSection pendingLock;
         juce::Array<ReceivedParam> pendingParamChanges; // under pendingLock

@@ -83,6 +83,14 @@ namespace korvane
         repaint();
     }
 
+    void LCD_Comp::setCompareMark (bool on)
+    {
+        if (compareMark == on)
+            return;
+        compareMark = on;
+        repaint();
+    }
+
     void LCD_Comp::ScaleMe (int x, int y, float s)
     {
         if (!(s > 0.0f) || !std::isfinite (s))
@@ -135,6 +143,9 @@ namespace korvane
         drawField (g, number, numberArea(), 13.0f * scale, false, numberColour);
         drawField (g, categoryName, categoryArea(), 13.0f * scale, false, categoryColour);
         drawField (g, printableText (name), nameArea(), 18.0f * scale, true, nameColour);
+        if (compareMark)
+            drawField (g, "STORED", juce::Rectangle<float> (258.0f, 22.0f, 58.0f, 13.0f) * scale, 13.0f * scale, false,
+                       categoryColour);
 
         art->drawGlass (g, whole, 0.7f);
     }

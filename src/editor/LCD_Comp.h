@@ -37,6 +37,9 @@ namespace korvane
         void Set_Num (int bank, int program);
         void Set_Name (const juce::String& name);
         void Set_Cat (int category, const juce::String& categoryName);
+        /** While on, the LCD says that it shows the stored program (COMPARE). */
+        void setCompareMark (bool on);
+        bool hasCompareMark() const noexcept { return compareMark; }
 
         /** Bounds (x, y, 325 s, 80 s), truncated to whole pixels. A scale that
             is not above 0 is ignored. */
@@ -70,6 +73,7 @@ namespace korvane
     private:
         juce::SharedResourcePointer<EditorArt> art;
         juce::String name, number{numberText (0, 0)}, categoryName;
+        bool compareMark = false;
         int program = 0, bank = 0, category = 0;
         int clickKind = noClick;
         float scale = 1.0f;

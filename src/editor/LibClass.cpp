@@ -3,6 +3,7 @@
 #include "data/ParDes.h"
 #include "data/PrintableText.h"
 #include "data/QorProgram.h"
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "widgets/ParDesMenus.h"
 #include "widgets/HostWindowLink.h"
@@ -260,6 +261,7 @@ namespace korvane
         // The program becomes the one being edited and goes to the
         // synthesizer's edit buffer; the host's preset slots stay as they are.
         const auto record = toByteArray (library.getLibrary().GET_ITEM (library.getSelectedRecord()));
+        const ProgramReplacement entry (hub.history(), "Load");
         hub.SEND_PROGRAM (true, false, 0, 0, record, true, true, true);
         hub.SendRecord (record, false, 0, 0);
     }

@@ -1,5 +1,6 @@
 #include "editor/MainComp.h"
 
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "device/UpdateCodes.h"
 #include "editor/EditorPanelLayout.h"
@@ -39,6 +40,8 @@ namespace korvane
         setMouseClickGrabsKeyboardFocus (false);
 
         Constuct();
+        historyInput = std::make_unique<EditHistoryInput> (
+            hub.history(), [this] { undoEdit(); }, [this] { redoEdit(); });
         hub.addListener (this);
         ResizePanels();
         hub.editorBuilt = true;
@@ -118,6 +121,7 @@ namespace korvane
 
     void MainComp::Clean_Up()
     {
+        historyInput.reset();
         // Off the hub's lists first: no code may reach a half-deleted child.
         hub.removeListener (this);
         hub.removeStateListener (this);
@@ -178,6 +182,10 @@ namespace korvane
 
     void MainComp::parentHierarchyChanged()
     {
+        // The standalone's window is the application's own: its keys are
+        // ours whenever it is active. A host's window never is.
+        if (historyInput != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+            historyInput->listenToWindow (getTopLevelComponent() != this ? getTopLevelComponent() : nullptr);
         startWhenShowing();
     }
 
@@ -320,6 +328,8 @@ namespace korvane
             if (self == nullptr)
                 return;
         }
+
+        editorPanel->getLcd().setCompareMark (hub.history().isComparing());
     }
 
     void MainComp::Update_From_State (uint32_t code)
@@ -598,8 +608,30 @@ namespace korvane
         keyBrd->toFront (false);
     }
 
+    void MainComp::undoEdit()
+    {
+        auto& history = hub.history();
+        if (history.undo())
+            if (const auto text = history.takeMessage(); text.isNotEmpty())
+                setStatusText (text);
+    }
+
+    void MainComp::redoEdit()
+    {
+        auto& history = hub.history();
+        if (history.redo())
+            if (const auto text = history.takeMessage(); text.isNotEmpty())
+                setStatusText (text);
+    }
+
+    bool MainComp::keyPressed (const juce::KeyPress& key)
+    {
+        return historyInput != nullptr && historyInput->handleKey (key);
+    }
+
     void MainComp::ReceiveBuffer()
     {
+        hub.history().expectProgram ("Receive", hub.clockMs());
         hub.Dump_Request (6, 0, 0);
     }
 

@@ -4,6 +4,7 @@
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"
 #include "editor/BankComp.h"
+#include "editor/EditHistoryInput.h"
 #include "editor/EditorPanel.h"
 #include "editor/FlashPanel.h"
 #include "editor/Lib_Manager_Win.h"
@@ -121,6 +122,15 @@ namespace korvane
         void WriteProgram (const juce::String& name, int category, int bank, int program, bool);
         /** Sends the program being edited to the synthesizer's edit buffer. */
         void TransmitBuffer();
+
+        /** Takes back (puts back) the last edit of the history and shows
+            what it has to say (an entry skipped) in the status line. */
+        void undoEdit();
+        void redoEdit();
+        /** The undo and redo keys, while a component of the editor has the
+            keyboard focus (the musician clicked it). */
+        bool keyPressed (const juce::KeyPress& key) override;
+        EditHistoryInput& getHistoryInput() const noexcept { return *historyInput; }
 
         //==============================================================================
         // Menus (MainCompMenus.cpp). Each opens asynchronously; a dismissed
@@ -263,9 +273,9 @@ namespace korvane
         void showMenu (const juce::PopupMenu& menu, juce::Component* target, std::function<void (int)> onChosen,
                        std::function<bool()> stillOpen = {});
         /** The record as the program being edited, here and in the synthesizer's edit buffer. */
-        void makeCurrentAndSend (const ByteArray& record);
+        void makeCurrentAndSend (const ByteArray& record, const juce::String& verb);
         /** The record into bank / program, here and in the synthesizer's memory. */
-        void storeAndSend (const ByteArray& record, int bank, int program);
+        void storeAndSend (const ByteArray& record, int bank, int program, const juce::String& verb);
 
         TonexaAudioProcessor* const processor;
         MidiCntrState& hub;
@@ -289,6 +299,7 @@ namespace korvane
         std::unique_ptr<FileChooserSeam> ownChooser;
         FileChooserSeam* chooser = nullptr; // ownChooser, or the one a test gave
         std::unique_ptr<FileManFunctions> fileMan;
+        std::unique_ptr<EditHistoryInput> historyInput;
         std::unique_ptr<Qor_Program> clipboardProgram;
         bool clipboardFull = false;
 

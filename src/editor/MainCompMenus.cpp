@@ -5,6 +5,7 @@
 #include "editor/MainComp.h"
 
 #include "data/PrintableText.h"
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "files/SettingsLayout.h"
 #include "plugin/PluginProcessor.h"
@@ -21,6 +22,7 @@ namespace korvane
         constexpr int bankItemBase = 100000;
         constexpr int programItemBase = 1000;
         constexpr int factoryItemBase = 100;
+        constexpr int undoItemId = 10, redoItemId = 11, compareItemId = 12;
 
         juce::String bankLetter (int bank)
         {
@@ -65,14 +67,18 @@ namespace korvane
         fileMan->onLoadProblem = [this] (const juce::String& text) { setStatusText (text); };
     }
 
-    void MainComp::makeCurrentAndSend (const ByteArray& record)
+    void MainComp::makeCurrentAndSend (const ByteArray& record, const juce::String& verb)
     {
+        const ProgramReplacement entry (hub.history(), verb);
         hub.SEND_PROGRAM (true, false, 0, 0, record, true, true, true);
         hub.SendRecord (record, false, 0, 0);
     }
 
-    void MainComp::storeAndSend (const ByteArray& record, int bank, int program)
+    void MainComp::storeAndSend (const ByteArray& record, int bank, int program, const juce::String& verb)
     {
+        ProgramReplacement entry (hub.history(), verb);
+        entry.addSlot (bank, program, true);
+        entry.setName (verb + " " + EditHistory::slotName (bank, program));
         hub.SEND_PROGRAM (true, true, bank, program, record, true, true, true);
         hub.SendRecord (record, true, bank, program);
     }
@@ -100,7 +106,7 @@ namespace korvane
                               [self] (bool loaded)
                               {
                                   if (self != nullptr && loaded && self->fileMan->program != nullptr)
-                                      self->makeCurrentAndSend (self->fileMan->program->record);
+                                      self->makeCurrentAndSend (self->fileMan->program->record, "Load");
                               });
                       }
                       else if (id == 2)
@@ -120,6 +126,12 @@ namespace korvane
     juce::PopupMenu MainComp::editMenu() const
     {
         juce::PopupMenu menu;
+        const auto& history = hub.history();
+        menu.addItem (undoItemId, history.undoText(), history.canUndo());
+        menu.addItem (redoItemId, history.redoText(), history.canRedo());
+        menu.addItem (compareItemId, "Compare with " + EditHistory::slotName (hub.currentBank, hub.currentProgram),
+                      true, history.isComparing());
+        menu.addSeparator();
         menu.addItem (1, "Copy Program: " + printableText (hub.programBank->PatchGetName()));
         menu.addItem (2, "Paste " + (clipboardFull ? printableText (clipboardProgram->GetName()) : juce::String()));
         return menu;
@@ -134,6 +146,12 @@ namespace korvane
                           CopyProgram (false, 0, 0);
                       else if (id == 2)
                           PasteProgram (false, 0, 0);
+                      else if (id == undoItemId)
+                          undoEdit();
+                      else if (id == redoItemId)
+                          redoEdit();
+                      else if (id == compareItemId)
+                          hub.history().toggleCompare();
                   });
     }
 
@@ -166,9 +184,9 @@ namespace korvane
             return;
 
         if (toMemory)
-            storeAndSend (clipboardProgram->record, bank, program);
+            storeAndSend (clipboardProgram->record, bank, program, "Paste into");
         else
-            makeCurrentAndSend (clipboardProgram->record);
+            makeCurrentAndSend (clipboardProgram->record, "Paste");
     }
 
     //==============================================================================
@@ -247,6 +265,7 @@ namespace korvane
                           hub.currentProgram = id - programItemBase;
                       else
                           return;
+                      const ProgramReplacement entry (hub.history(), "Select");
                       hub.PROGRAM_MESSAGE (hub.currentBank, hub.currentProgram, true, true, true, false);
                   });
     }
@@ -281,6 +300,10 @@ namespace korvane
                           if (!juce::isPositiveAndBelow (bank, hub.banks.size()))
                               return;
                           {
+                              ProgramReplacement entry (hub.history(), {});
+                              entry.slotsOnly();
+                              entry.addSlot (bank, program, false);
+                              entry.setName ("Category " + EditHistory::slotName (bank, program));
                               const juce::ScopedLock sl (hub.lock);
                               hub.banks[bank]->SetCategory (program, category);
                           }
@@ -348,7 +371,7 @@ namespace korvane
                               {
                                   if (self == nullptr || !loaded || self->fileMan->program == nullptr)
                                       return;
-                                  self->storeAndSend (self->fileMan->program->record, bank, program);
+                                  self->storeAndSend (self->fileMan->program->record, bank, program, "Load into");
                                   self->refillBankGrid();
                               });
                       }
@@ -405,6 +428,10 @@ namespace korvane
                 const bool added = loaded && !self->fileMan->fileData.isEmpty();
                 if (added)
                 {
+                    ProgramReplacement entry (self->hub.history(), {});
+                    entry.slotsOnly();
+                    entry.addBank (bank, false);
+                    entry.setName ("Load Bank " + bankLetter (bank));
                     const juce::ScopedLock sl (self->hub.lock);
                     self->hub.banks[bank]->AddPBankPackedData (self->fileMan->fileData);
                 }
@@ -459,6 +486,10 @@ namespace korvane
                   {
                       const int bank = juce::jlimit (0, numBanks - 1, hub.currentBank);
                       {
+                          ProgramReplacement entry (hub.history(), {});
+                          entry.slotsOnly();
+                          entry.addBank (bank, false);
+                          entry.setName ((id == 99 ? "Initialize Bank " : "Load Factory Bank ") + bankLetter (bank));
                           const juce::ScopedLock sl (hub.lock);
                           if (id == factoryItemBase || id == factoryItemBase + 1)
                               hub.banks[bank]->PreloadFactoryData (id - factoryItemBase);

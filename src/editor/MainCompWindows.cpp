@@ -4,6 +4,7 @@
 
 #include "editor/MainComp.h"
 
+#include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "editor/EditorPanelLayout.h"
 #include "plugin/PluginProcessor.h"
@@ -113,6 +114,9 @@ namespace korvane
 
     void MainComp::WriteProgram (const juce::String& name, int category, int bank, int program, bool)
     {
+        ProgramReplacement entry (hub.history(), {});
+        entry.addSlot (bank, program, true);
+        entry.setName ("Write " + EditHistory::slotName (bank, program));
         hub.WriteProgram (name, category, bank, program);
         if (banksShown)
             bankComp->getGrid().repaint();
@@ -188,10 +192,11 @@ namespace korvane
                     const juce::ScopedLock sl (hub.lock);
                     record = hub.banks[bank]->GetData (program);
                 }
-                makeCurrentAndSend (record);
+                makeCurrentAndSend (record, "Select");
             }
             else
             {
+                const ProgramReplacement entry (hub.history(), "Select");
                 hub.PROGRAM_MESSAGE (bank, program, true, true, true, false);
             }
             break;
@@ -206,9 +211,12 @@ namespace korvane
         switch (id)
         {
         case BankComp::bankCode:
+        {
+            const ProgramReplacement entry (hub.history(), "Select");
             hub.PROGRAM_MESSAGE (bankComp->getGrid().getArgument(), hub.currentProgram, true, true, true, false);
             refillBankGrid();
             break;
+        }
 
         case BankComp::presetsCode:
             BankPopupPRESETS();

@@ -1,4 +1,5 @@
 #include "Plugin_Bank.h"
+#include "device/EditHistory.h"
 #include "files/FileDialogKinds.h"
 #include "files/FileMan.h"
 
@@ -116,7 +117,9 @@ namespace korvane
         // Choosing a slot writes into none: the program shown may have come
         // from anywhere since the slot was filled (the synthesizer, the
         // library, a file), and a preset is only ever stored on purpose (SET
-        // CURRENT, saving the preset).
+        // CURRENT, saving the preset). The edit history keeps the program that
+        // was shown reachable.
+        const ProgramReplacement entry (hub.history(), "Select");
         changeSlots ([this, slot] { plugin.setCurrentProgram (slot); });
     }
 

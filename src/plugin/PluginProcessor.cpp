@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include "data/ParamTable.h"
+#include "device/EditHistory.h"
 
 namespace korvane
 {
@@ -22,6 +23,8 @@ namespace korvane
 
         parameterMap = std::make_unique<HostParameterMap> (cntrState, *this);
 
+        cntrState.history().onParametersRestored = [this] (const std::vector<int>& indices)
+        { announceRestoredParameters (indices); };
         cntrState.addCableListener (this);
         cntrState.addChangeListener (this);
         cntrState.hostTimedOutput = ! isMidiEffectBuild;
@@ -34,6 +37,7 @@ namespace korvane
     TonexaAudioProcessor::~TonexaAudioProcessor()
     {
         stopTimer();
+        cntrState.history().onParametersRestored = nullptr;
         for (int i = 0; i < ParamTable::numHostParameters; ++i)
             Stop_Gesture (i);
 

@@ -72,6 +72,8 @@ namespace korvane
         //==============================================================================
         /** Every edit of an editor control, and every value from the synthesizer. */
         void CHANGE_PARAMETER (int index, int value, bool endGesture, bool sendNrpn, bool notifyGui) override;
+        /** Shows the host the parameters an undo or redo set, in one gesture. */
+        void announceRestoredParameters (const std::vector<int>& indices);
         void Start_Gesture (int index);
         void Stop_Gesture (int index);
         void changeListenerCallback (juce::ChangeBroadcaster* source) override;

@@ -3,6 +3,7 @@
 
 #include "PluginProcessor.h"
 #include "data/ParamTable.h"
+#include "device/EditHistory.h"
 
 namespace korvane
 {
@@ -15,6 +16,10 @@ namespace korvane
     {
         if (index < 0)
             return;
+
+        // The editor's own edits send NRPN; values from the synthesizer do not.
+        if (sendNrpn)
+            cntrState.history().recordParameter (index, cntrState.Program_Param_Get (index), value);
 
         cntrState.Program_Param_Set (index, value);
 
@@ -80,6 +85,23 @@ namespace korvane
             Stop_Gesture (index);
 
         pendingGestureEnds.clearQuick();
+    }
+
+    void TonexaAudioProcessor::announceRestoredParameters (const std::vector<int>& indices)
+    {
+        // One gesture around all of them, so a host records one change.
+        for (auto index : indices)
+            Start_Gesture (index);
+
+        for (auto index : indices)
+            if (auto* parameter = parameterMap->parameter (index))
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+        for (auto index : indices)
+        {
+            pendingGestureEnds.removeFirstMatchingValue ((juce::uint16) index);
+            Stop_Gesture (index);
+        }
     }
 
     void TonexaAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -35,18 +35,23 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
         juce::StringArray expected;
     };
     const Case cases[] = {
-        {"FILE", [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
+        {"FILE",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
          {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---", "About"}},
-        {"EDIT", [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
-         {juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
-        {"Send", [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
-         {juce::String ("Current Preset: ") + name16 ("Warm Pad"), juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
+        {"EDIT",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
+         // Undo and Redo are greyed with nothing to do: a screen reader skips them.
+         {"---", "---", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
+        {"Send",
+         [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
+         {juce::String ("Current Preset: ") + name16 ("Warm Pad"),
+          juce::String ("FX Bank Preset: ") + name16 ("Host Five")}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         ASSERT_TRUE (c.open());
-        EXPECT_EQ (openMenuTexts(), c.expected);
+        EXPECT_EQ (openMenuTexts().joinIntoString ("|"), c.expected.joinIntoString ("|"));
         dismissMenus();
     }
 
@@ -139,7 +144,7 @@ TEST (CommandMenus, CopyAndPasteThroughTheEditMenu)
     // Another program is edited; pasting brings the copy back, here and in the synthesizer.
     hub.programBank->Patch_Set (CommandRig::recordNamed ("Other", 9));
     ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::editButtonId)));
-    EXPECT_EQ (openMenuTexts()[1], juce::String ("Paste ") + name16 ("Copied Lead"));
+    EXPECT_EQ (openMenuTexts()[5], juce::String ("Paste ") + name16 ("Copied Lead"));
     ASSERT_TRUE (chooseMenuItem (juce::String ("Paste ") + name16 ("Copied Lead")));
     rig.settle();
     EXPECT_EQ (hub.programBank->Patch_Get(), original);
@@ -274,7 +279,7 @@ TEST (CommandMenus, DamagedNamesAndCategoriesAreShownSafely)
     dismissMenus();
 
     ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::editButtonId)));
-    EXPECT_EQ (openMenuTexts()[0], "Copy Program: ????????????????");
+    EXPECT_EQ (openMenuTexts()[4], "Copy Program: ????????????????");
     dismissMenus();
     EXPECT_EQ (rig.panel().getLcd().getCategoryName(), "");
 }

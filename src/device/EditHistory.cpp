@@ -1,0 +1,471 @@
+#include "EditHistory.h"
+#include "MidiCntrState.h"
+#include "data/ParamTable.h"
+#include "data/QorProgram.h"
+
+#include <climits>
+
+namespace korvane
+{
+    namespace
+    {
+        // A parameter in full NRPN form: four controller messages.
+        constexpr int nrpnBytes = 12;
+        // Above this many parameters a whole program travels as one edit-buffer dump.
+        constexpr int mostParametersAsNrpn = editBufferDumpSize / nrpnBytes;
+        // Beyond this many changed values the editor redraws the whole program.
+        constexpr int mostSingleUpdates = 32;
+
+        bool isBankSlot (int bank, int program) noexcept
+        {
+            return (bank == 0 || bank == 1) && juce::isPositiveAndBelow (program, programsPerBank);
+        }
+    } // namespace
+
+    int EditHistory::Entry::sizeInBytes() const noexcept
+    {
+        int size = (int) sizeof (Entry) + (int) (params.size() * sizeof (ParamChange));
+        if (hasProgram)
+            size += programBefore.record.size() + programAfter.record.size();
+        for (const auto& slot : slots)
+            size += (int) sizeof (SlotChange) + slot.before.size() + slot.after.size();
+        return size;
+    }
+
+    //==============================================================================
+    /** One entry in the undo manager. Its first perform is the change the
+        musician has already made, so it does nothing. */
+    class EditHistory::EntryAction final : public juce::UndoableAction
+    {
+    public:
+        EntryAction (EditHistory& ownerToUse, Entry entryToKeep, const juce::String& entryName, bool alreadyDone)
+            : owner (ownerToUse), entry (std::move (entryToKeep)), name (entryName), done (alreadyDone)
+        {
+        }
+
+        bool perform() override
+        {
+            if (done)
+                done = false;
+            else
+                owner.apply (entry, true, name);
+            return true;
+        }
+
+        bool undo() override
+        {
+            owner.apply (entry, false, name);
+            return true;
+        }
+
+        int getSizeInUnits() override
+        {
+            return (int) sizeof (EntryAction) + entry.sizeInBytes() + (int) name.getNumBytesAsUTF8();
+        }
+
+        /** Parameter edits of one gesture join: each parameter keeps its
+            first value before and its last value after. */
+        juce::UndoableAction* createCoalescedAction (juce::UndoableAction* nextAction) override
+        {
+            auto* next = dynamic_cast<EntryAction*> (nextAction);
+            if (next == nullptr || !entry.isParametersOnly() || !next->entry.isParametersOnly())
+                return nullptr;
+
+            auto merged = entry;
+            for (const auto& change : next->entry.params)
+            {
+                auto existing = std::find_if (merged.params.begin(), merged.params.end(),
+                                              [&] (const ParamChange& c) { return c.index == change.index; });
+                if (existing != merged.params.end())
+                    existing->after = change.after;
+                else
+                    merged.params.push_back (change);
+            }
+            return new EntryAction (owner, std::move (merged), name, false);
+        }
+
+        const Entry& getEntry() const noexcept { return entry; }
+
+    private:
+        EditHistory& owner;
+        Entry entry;
+        juce::String name;
+        bool done;
+    };
+
+    //==============================================================================
+    EditHistory::EditHistory (MidiCntrState& hubToUse) : hub (hubToUse), undoManager (INT_MAX, 1) {}
+
+    EditHistory::~EditHistory() = default;
+
+    void EditHistory::beginGesture()
+    {
+        gestureOpen = true;
+        newEntryPending = true;
+    }
+
+    void EditHistory::endGesture()
+    {
+        gestureOpen = false;
+    }
+
+    void EditHistory::recordParameter (int index, int before, int after)
+    {
+        if (applying || before == after || !juce::isPositiveAndBelow (index, recordSize))
+            return;
+        comparing = false;
+
+        Entry entry;
+        entry.params.push_back ({index, before, after});
+        const bool startsEntry = !gestureOpen || newEntryPending;
+        auto action = std::make_unique<EntryAction> (*this, std::move (entry), parameterEntryName (index), true);
+        perform (std::move (action), parameterEntryName (index), startsEntry);
+        newEntryPending = !gestureOpen;
+    }
+
+    void EditHistory::record (const juce::String& name, Entry entry)
+    {
+        if (applying)
+            return;
+
+        if (entry.hasProgram && entry.programBefore.record == entry.programAfter.record &&
+            entry.programBefore.bank == entry.programAfter.bank &&
+            entry.programBefore.program == entry.programAfter.program)
+            entry.hasProgram = false;
+
+        entry.slots.erase (std::remove_if (entry.slots.begin(), entry.slots.end(),
+                                           [] (const SlotChange& s) { return s.before == s.after; }),
+                           entry.slots.end());
+
+        if (!entry.hasProgram && entry.slots.empty() && entry.params.empty())
+            return;
+
+        comparing = false;
+        // A program replacement or a slot change is an entry of its own, and
+        // so is whatever the same gesture does after it.
+        perform (std::make_unique<EntryAction> (*this, std::move (entry), name, true), name, true);
+        newEntryPending = true;
+    }
+
+    void EditHistory::perform (std::unique_ptr<EntryAction> action, const juce::String& name, bool startsEntry)
+    {
+        const int size = action->getSizeInUnits();
+
+        if (size > maxBytes)
+        {
+            // Older entries would be undone across a change the history does not hold.
+            clear();
+            message = name + " cannot be undone";
+            return;
+        }
+
+        if (!startsEntry && !undoSizes.empty() && undoManager.getNumActionsInCurrentTransaction() > 0)
+        {
+            const int before = undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+            undoManager.perform (action.release());
+            const int grown = undoManager.getNumberOfUnitsTakenUpByStoredCommands() - before;
+            undoSizes.back() += grown;
+            undoBytes += grown;
+            return;
+        }
+
+        // The manager's unit bound drops the oldest transactions while it is
+        // exceeded and more than its minimum remain: with a bound of one unit
+        // and the minimum set to what may stay, it drops exactly the entries
+        // that the count and byte bounds take.
+        int dropped = 0;
+        while (!undoSizes.empty() &&
+               ((int) undoSizes.size() + 1 > maxEntries || undoBytes + size > (juce::int64) maxBytes))
+        {
+            undoBytes -= undoSizes.front();
+            undoSizes.pop_front();
+            ++dropped;
+        }
+
+        if (dropped > 0)
+            undoManager.setMaxNumberOfStoredUnits (1, (int) undoSizes.size() + 1);
+
+        undoManager.beginNewTransaction (name);
+        undoManager.perform (action.release());
+        undoManager.setMaxNumberOfStoredUnits (INT_MAX, 1);
+
+        redoSizes.clear();
+        redoBytes = 0;
+        const int units = undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+        // What the manager holds now is the kept entries plus the new one.
+        undoSizes.push_back ((int) (units - undoBytes));
+        undoBytes = units;
+    }
+
+    bool EditHistory::toggleCompare()
+    {
+        const auto current = currentProgram();
+        const auto stored = slotRecord (current.bank, current.program);
+        if (stored.isEmpty())
+            return false;
+
+        const bool on = !comparing;
+        const auto shown = on ? stored : comparedEdit;
+        if (on)
+            comparedEdit = current.record;
+
+        Entry entry;
+        entry.hasProgram = true;
+        entry.programBefore = current;
+        entry.programAfter = {shown, current.bank, current.program};
+        const auto name = juce::String (on ? "Compare " : "Back from ") + slotName (current.bank, current.program);
+        {
+            const juce::ScopedValueSetter<bool> setter (applying, true);
+            applyProgram (entry.programAfter, true);
+        }
+        record (name, std::move (entry));
+        comparing = on;
+        return true;
+    }
+
+    void EditHistory::expectProgram (const juce::String& verb, double nowMs)
+    {
+        expectedVerb = verb;
+        expectedUntilMs = nowMs + answerWaitMs;
+    }
+
+    std::unique_ptr<ProgramReplacement> EditHistory::answerArriving (double nowMs)
+    {
+        if (expectedVerb.isEmpty() || nowMs > expectedUntilMs)
+            return {};
+        auto entry = std::make_unique<ProgramReplacement> (*this, expectedVerb);
+        expectedVerb.clear();
+        return entry;
+    }
+
+    //==============================================================================
+    EditHistory::ProgramState EditHistory::currentProgram() const
+    {
+        return {hub.programBank->Patch_Get(), hub.currentBank, hub.currentProgram};
+    }
+
+    ByteArray EditHistory::slotRecord (int bank, int program) const
+    {
+        if (!isBankSlot (bank, program) || !juce::isPositiveAndBelow (bank, hub.banks.size()))
+            return {};
+        const juce::ScopedLock sl (hub.lock);
+        return hub.banks[bank]->GetData (program);
+    }
+
+    juce::String EditHistory::undoText() const
+    {
+        return canUndo() ? "Undo " + undoManager.getUndoDescription() : juce::String ("Undo");
+    }
+
+    juce::String EditHistory::redoText() const
+    {
+        return canRedo() ? "Redo " + undoManager.getRedoDescription() : juce::String ("Redo");
+    }
+
+    bool EditHistory::undo()
+    {
+        if (!canUndo() || applying)
+            return false;
+
+        gestureOpen = false;
+        comparing = false;
+        const auto size = undoSizes.back();
+        undoManager.undo();
+        undoSizes.pop_back();
+        undoBytes -= size;
+        redoSizes.push_front (size);
+        redoBytes += size;
+        newEntryPending = true;
+        return true;
+    }
+
+    bool EditHistory::redo()
+    {
+        if (!canRedo() || applying)
+            return false;
+
+        gestureOpen = false;
+        comparing = false;
+        const auto size = redoSizes.front();
+        undoManager.redo();
+        redoSizes.pop_front();
+        redoBytes -= size;
+        undoSizes.push_back (size);
+        undoBytes += size;
+        newEntryPending = true;
+        return true;
+    }
+
+    void EditHistory::clear()
+    {
+        comparing = false;
+        undoManager.clearUndoHistory();
+        undoSizes.clear();
+        redoSizes.clear();
+        undoBytes = redoBytes = 0;
+        newEntryPending = true;
+    }
+
+    juce::String EditHistory::takeMessage()
+    {
+        auto text = message;
+        message.clear();
+        return text;
+    }
+
+    //==============================================================================
+    juce::String EditHistory::parameterEntryName (int index)
+    {
+        auto name = ParamTable::parameterName (index);
+        return name.isNotEmpty() ? name : ParamTable::hostParameterName (index);
+    }
+
+    juce::String EditHistory::programEntryName (const juce::String& verb, const ByteArray& record)
+    {
+        return verb + " '" + Qor_Program::nameFromBytes (record, RecordIndex::nameStart).trim() + "'";
+    }
+
+    juce::String EditHistory::slotName (int bank, int program)
+    {
+        return juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" +
+               juce::String (program + 1).paddedLeft ('0', 3);
+    }
+
+    //==============================================================================
+    void EditHistory::apply (const Entry& entry, bool toAfter, const juce::String& name)
+    {
+        // A slot that holds something else by now (a bank replaced in a way
+        // the history does not hold) is never written over.
+        if (!entry.slots.empty() && !slotsMatch (entry.slots, toAfter))
+        {
+            message = (toAfter ? "Redo " : "Undo ") + name + " skipped: the slot has changed since";
+            return;
+        }
+
+        const juce::ScopedValueSetter<bool> setter (applying, true);
+
+        if (!entry.slots.empty())
+            applySlots (entry.slots, toAfter, entry.slotsInSynth);
+        if (entry.hasProgram)
+            applyProgram (toAfter ? entry.programAfter : entry.programBefore);
+        if (!entry.params.empty())
+            applyParameters (entry.params, toAfter);
+    }
+
+    void EditHistory::applyParameters (const std::vector<ParamChange>& changes, bool toAfter)
+    {
+        std::vector<int> indices;
+        indices.reserve (changes.size());
+        for (const auto& change : changes)
+        {
+            hub.Program_Param_Set (change.index, toAfter ? change.after : change.before);
+            indices.push_back (change.index);
+        }
+
+        sendParameters (indices);
+
+        if ((int) indices.size() > mostSingleUpdates)
+            hub.Internal_UpdInt (UpdateCode::wholeProgram);
+        else
+            for (auto index : indices)
+                hub.Internal_UpdInt (UpdateCode::parameterChange (index, hub.Program_Param_Get (index)));
+
+        if (onParametersRestored != nullptr)
+            onParametersRestored (indices);
+    }
+
+    void EditHistory::applyProgram (const ProgramState& state, bool wholeDump)
+    {
+        const auto current = hub.programBank->Patch_Get();
+        std::vector<int> changed;
+        for (int index = 0; index < recordSize; ++index)
+            if (current[index] != state.record[index])
+                changed.push_back (index);
+
+        if (isBankSlot (state.bank, state.program))
+        {
+            hub.currentBank = state.bank;
+            hub.currentProgram = state.program;
+        }
+        hub.SEND_PROGRAM (true, false, state.bank, state.program, state.record, true, true, true);
+        if (wholeDump)
+            hub.SendRecord (state.record, false, 0, 0);
+        else
+            sendParameters (changed);
+
+        if (onParametersRestored != nullptr && !changed.empty())
+            onParametersRestored (changed);
+    }
+
+    bool EditHistory::slotsMatch (const std::vector<SlotChange>& slots, bool holdingBefore) const
+    {
+        for (const auto& slot : slots)
+            if (slotRecord (slot.bank, slot.program) != (holdingBefore ? slot.before : slot.after))
+                return false;
+        return true;
+    }
+
+    void EditHistory::applySlots (const std::vector<SlotChange>& slots, bool toAfter, bool inSynth)
+    {
+        for (const auto& slot : slots)
+        {
+            const auto& record = toAfter ? slot.after : slot.before;
+            hub.SEND_PROGRAM (true, true, slot.bank, slot.program, record, true, true, false);
+            if (inSynth)
+                hub.SendRecord (record, true, slot.bank, slot.program);
+        }
+    }
+
+    int EditHistory::sendParameters (const std::vector<int>& indices)
+    {
+        if (indices.empty())
+            return 0;
+
+        if ((int) indices.size() > mostParametersAsNrpn)
+            return hub.SendRecord (hub.programBank->Patch_Get(), false, 0, 0);
+
+        for (auto index : indices)
+            if (const auto nrpn = hub.nrpnOfIndex (index); nrpn >= 0)
+                hub.SEND_NRPN (nrpn, hub.Program_Param_Get (index), true, false);
+        return (int) indices.size() * nrpnBytes;
+    }
+
+    //==============================================================================
+    ProgramReplacement::ProgramReplacement (EditHistory& historyToUse, const juce::String& verbToUse)
+        : history (historyToUse), verb (verbToUse), before (history.currentProgram())
+    {
+    }
+
+    void ProgramReplacement::addSlot (int bank, int program, bool inSynth)
+    {
+        slots.push_back ({bank, program, history.slotRecord (bank, program), {}});
+        slotsInSynth = slotsInSynth || inSynth;
+    }
+
+    void ProgramReplacement::addBank (int bank, bool inSynth)
+    {
+        for (int program = 0; program < programsPerBank; ++program)
+            addSlot (bank, program, inSynth);
+    }
+
+    ProgramReplacement::~ProgramReplacement()
+    {
+        EditHistory::Entry entry;
+        entry.hasProgram = programTracked;
+        entry.programBefore = before;
+        entry.programAfter = history.currentProgram();
+        entry.slotsInSynth = slotsInSynth;
+
+        for (auto& slot : slots)
+        {
+            if (slot.before.isEmpty())
+                continue; // no such slot
+            slot.after = history.slotRecord (slot.bank, slot.program);
+            entry.slots.push_back (std::move (slot));
+        }
+
+        const auto entryName =
+            name.isNotEmpty() ? name : EditHistory::programEntryName (verb, entry.programAfter.record);
+        history.record (entryName, std::move (entry));
+    }
+} // namespace korvane

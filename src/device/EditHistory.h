@@ -1,0 +1,199 @@
+#pragma once
+
+#include "data/ByteArray.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace korvane
+{
+    class MidiCntrState;
+    class ProgramReplacement;
+
+    /** The musician's edits as entries that can be taken back and done again:
+        one entry per gesture (a knob drag from mouse-down to mouse-up, a
+        program load, a write into a slot), named for the menu. An entry keeps
+        the values before and after of exactly what it changed, so undoing it
+        leaves alone what changed since elsewhere (a knob turned on the
+        synthesizer). Undo and redo bring the synthesizer along.
+
+        One per hub, so it outlives the editor window; not part of any saved
+        state. Message thread only. */
+    class EditHistory
+    {
+    public:
+        /** At most this many entries and this many bytes; the oldest go first. */
+        static constexpr int maxEntries = 10000;
+        static constexpr int maxBytes = 64 * 1024 * 1024;
+
+        struct ParamChange
+        {
+            int index, before, after;
+        };
+
+        /** The program being edited and the slot it is shown as. */
+        struct ProgramState
+        {
+            ByteArray record;
+            int bank = 0, program = 0;
+        };
+
+        /** One slot of a bank copy. */
+        struct SlotChange
+        {
+            int bank, program;
+            ByteArray before, after;
+        };
+
+        /** What one entry changed. */
+        struct Entry
+        {
+            std::vector<ParamChange> params;
+            bool hasProgram = false;
+            ProgramState programBefore, programAfter;
+            std::vector<SlotChange> slots;
+            /** Whether the slots are also in the synthesizer's memory (a write),
+                so undo and redo send them there too. */
+            bool slotsInSynth = false;
+
+            bool isParametersOnly() const noexcept { return !hasProgram && slots.empty(); }
+            int sizeInBytes() const noexcept;
+        };
+
+        explicit EditHistory (MidiCntrState& hub);
+        ~EditHistory();
+
+        //==============================================================================
+        /** The editor's mouse went down / up: edits in between are one entry. */
+        void beginGesture();
+        void endGesture();
+        bool isGestureOpen() const noexcept { return gestureOpen; }
+
+        /** A parameter the musician changed; within an open gesture it joins
+            the gesture's entry. Ignored while an undo or redo is applied. */
+        void recordParameter (int index, int before, int after);
+        /** Records a finished change (nothing when it changed nothing). An
+            entry larger than the whole bound cannot be kept: the history is
+            cleared, since its older entries would no longer fit what is
+            there, and message() says so. */
+        void record (const juce::String& name, Entry entry);
+
+        /** A program was asked for (Recv): the edit-buffer dump that answers
+            within answerWaitMs of nowMs is an entry named verb and the
+            program's name. */
+        void expectProgram (const juce::String& verb, double nowMs);
+        /** The entry for a received edit-buffer dump, when it answers the
+            request (null for a dump the synthesizer sent unasked). */
+        std::unique_ptr<ProgramReplacement> answerArriving (double nowMs);
+        static constexpr double answerWaitMs = 3000.0;
+
+        //==============================================================================
+        /** COMPARE: shows (and sends as the edit buffer) the program stored in
+            the slot the edited one came from, or the edited one again. Each
+            switch is an entry, so the edited version stays reachable by undo;
+            an edit while comparing goes on from what is shown and ends the
+            comparison. Nothing stored changes. False when there is no slot. */
+        bool toggleCompare();
+        bool isComparing() const noexcept { return comparing; }
+
+        /** The program being edited now, as a ProgramState. */
+        ProgramState currentProgram() const;
+        /** A bank slot's record now (empty for a slot that does not exist). */
+        ByteArray slotRecord (int bank, int program) const;
+
+        //==============================================================================
+        bool canUndo() const { return undoManager.canUndo(); }
+        bool canRedo() const { return undoManager.canRedo(); }
+        /** "Undo Cutoff", or "Undo" when there is nothing to undo. */
+        juce::String undoText() const;
+        juce::String redoText() const;
+        bool undo();
+        bool redo();
+        void clear();
+
+        /** Entries that can be undone, and the bytes all entries hold. */
+        int numEntries() const noexcept { return (int) undoSizes.size(); }
+        juce::int64 bytesStored() const noexcept { return undoBytes + redoBytes; }
+        const juce::UndoManager& getUndoManager() const noexcept { return undoManager; }
+
+        /** The last thing to tell the musician (an entry skipped, one that
+            cannot be undone); empty once taken. */
+        juce::String takeMessage();
+        void setMessage (const juce::String& text) { message = text; }
+        bool isApplying() const noexcept { return applying; }
+
+        /** Told the parameters an undo or redo set (the processor shows them
+            to the host inside one gesture). */
+        std::function<void (const std::vector<int>& indices)> onParametersRestored;
+
+        //==============================================================================
+        /** The menu name of a parameter edit, a program replacement and a slot. */
+        static juce::String parameterEntryName (int index);
+        static juce::String programEntryName (const juce::String& verb, const ByteArray& record);
+        static juce::String slotName (int bank, int program);
+
+        /** Applies one side of an entry (EditHistory's actions call it). */
+        void apply (const Entry& entry, bool toAfter, const juce::String& name);
+
+    private:
+        class EntryAction;
+        void applyParameters (const std::vector<ParamChange>& changes, bool toAfter);
+        void applyProgram (const ProgramState& state, bool wholeDump = false);
+        /** Whether every slot holds its content before (holdingBefore) or after the entry. */
+        bool slotsMatch (const std::vector<SlotChange>& slots, bool holdingBefore) const;
+        void applySlots (const std::vector<SlotChange>& slots, bool toAfter, bool inSynth);
+        /** Sends the listed parameters of the current program: as NRPN, or as
+            the edit-buffer dump when that is fewer bytes. Returns the bytes. */
+        int sendParameters (const std::vector<int>& indices);
+        void perform (std::unique_ptr<EntryAction> action, const juce::String& name, bool startsEntry);
+
+        MidiCntrState& hub;
+        juce::UndoManager undoManager;
+        // Each entry's size beside the manager's list, so the count and byte
+        // bounds can be kept together (the manager bounds only its units).
+        std::deque<int> undoSizes, redoSizes;
+        juce::int64 undoBytes = 0, redoBytes = 0;
+        bool gestureOpen = false, newEntryPending = true, applying = false;
+        juce::String message;
+        juce::String expectedVerb;
+        bool comparing = false;
+        ByteArray comparedEdit; // the edited program while the stored one is shown
+        double expectedUntilMs = 0.0;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistory)
+    };
+
+    /** Records a change of the program being edited (a load, a paste, a
+        program chosen) as one entry: it notes the program when made and,
+        when it goes, records what the program became. */
+    class ProgramReplacement
+    {
+    public:
+        /** verb names the entry: "Load" gives "Load 'Velvet Horizon'". */
+        ProgramReplacement (EditHistory& history, const juce::String& verb);
+        ~ProgramReplacement();
+
+        /** A slot of the bank copy changes as well (before is read now);
+            inSynth: the synthesizer's memory holds it too (a write). */
+        void addSlot (int bank, int program, bool inSynth);
+        /** Every slot of a bank changes (a receive, a file load). */
+        void addBank (int bank, bool inSynth);
+        /** Names the entry exactly (instead of verb and program name). */
+        void setName (const juce::String& fullName) { name = fullName; }
+        /** Only the slots are the entry's: the program being edited may
+            change meanwhile by other entries (a knob turned during a receive). */
+        void slotsOnly() noexcept { programTracked = false; }
+
+    private:
+        EditHistory& history;
+        juce::String verb, name;
+        EditHistory::ProgramState before;
+        std::vector<EditHistory::SlotChange> slots;
+        bool slotsInSynth = false, programTracked = true;
+
+        JUCE_DECLARE_NON_COPYABLE (ProgramReplacement)
+    };
+}

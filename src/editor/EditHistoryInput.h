@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace korvane
+{
+    class EditHistory;
+
+    /** Where the edit history meets the mouse and the keys: every mouse press
+        of the application opens a gesture and its release closes it (so a drag
+        is one entry), and the undo and redo keys reach the history from the
+        components it is a key listener of. Message thread only. */
+    class EditHistoryInput final : public juce::MouseListener, public juce::KeyListener
+    {
+    public:
+        EditHistoryInput (EditHistory& history, std::function<void()> onUndo, std::function<void()> onRedo);
+        ~EditHistoryInput() override;
+
+        /** Ctrl+Z (Cmd+Z on macOS). */
+        static bool isUndoKey (const juce::KeyPress& key);
+        /** Ctrl+Shift+Z or Ctrl+Y (Cmd on macOS). */
+        static bool isRedoKey (const juce::KeyPress& key);
+        /** Undoes or redoes for an undo or redo key; false for any other key. */
+        bool handleKey (const juce::KeyPress& key);
+
+        /** Also listens to the keys of window (the standalone's own window,
+            whose keys are the application's); null stops that. */
+        void listenToWindow (juce::Component* window);
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleKey (key); }
+
+    private:
+        EditHistory& history;
+        std::function<void()> undo, redo;
+        juce::Component::SafePointer<juce::Component> window;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistoryInput)
+    };
+}
