@@ -130,7 +130,19 @@ TEST (EditorHistory, EveryGestureUndoesAndRedoesThroughTheEditMenu)
          [] (CommandRig& r)
          { return EditHistory::parameterEntryName (r.control (firstSwitchControl (r)).parameter()); },
          -1},
-        {"program from the LCD menu", 0, nothing,
+        {"program from the LCD menu", 0,
+         [] (CommandRig& r)
+         {
+             // The bank copy is known to hold what the synthesizer holds, so
+             // selecting a slot shows the copy without asking for the edit buffer.
+             for (int p = 0; p < programsPerBank; ++p)
+             {
+                 const auto slot = r.hub().history().slotRecord (0, p);
+                 for (int i = 0; i < model::KorvaneSynthModel::programBytes; ++i)
+                     r.model.program (0, p)[(size_t) i] = slot[i];
+                 r.hub().synthMemory.remember (0, p, slot);
+             }
+         },
          [] (CommandRig& r)
          {
              ASSERT_TRUE (r.clickLcdField (r.panel().getLcd(), LCD_Comp::numberClicked));

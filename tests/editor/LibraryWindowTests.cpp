@@ -806,7 +806,7 @@ TEST (PresetBankWindow, ChoosingASlotWritesIntoNoSlot)
     EXPECT_EQ (rig.processor->getCurrentProgram(), 6);
     EXPECT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "Slot 6");
     EXPECT_EQ (rig.hub().programBank->bank, stored);
-    EXPECT_EQ (rig.processor->getProgramName (1), "Glacier Three   ");
+    EXPECT_EQ (rig.processor->getProgramName (1), "Glacier Three");
 
     // Clicking the current slot (with any button) reloads nothing. A click
     // on the page between them keeps two clicks from making a double click,
