@@ -368,34 +368,34 @@ namespace
     }
 } // namespace
 
-// jalv.gtk3 under a window manager, the editor embedded by suil: after a drag
-// on a knob jalv's own shortcut still works. The run without the drag shows
-// that the shortcut reaches jalv at all here.
+namespace
+{
+    /** jalv.gtk3 under a window manager, the editor embedded by suil; the knob
+        dragged first or not; then jalv's own shortcut must still quit it. */
+    void runJalvThenCtrlQ (bool dragAKnobFirst)
+    {
+        DummyJackServer jack;
+        const auto notReady = jack.waitUntilReady();
+        ASSERT_TRUE (notReady.empty()) << notReady;
+        WindowManager wm;
+        ASSERT_TRUE (wm.waitUntilRunning()) << wm.describe();
+
+        JalvWindow jalv (jack);
+        const auto notOpen = jalv.open();
+        ASSERT_TRUE (notOpen.empty()) << notOpen;
+        if (dragAKnobFirst)
+            jalv.dragKnob();
+        expectCtrlQQuits (jalv);
+    }
+} // namespace
+
+// The run without the drag shows that the shortcut reaches jalv at all here.
 TEST (JalvGtk, TheHostKeepsItsShortcutWithoutADrag)
 {
-    DummyJackServer jack;
-    const auto notReady = jack.waitUntilReady();
-    ASSERT_TRUE (notReady.empty()) << notReady;
-    WindowManager wm;
-    ASSERT_TRUE (wm.waitUntilRunning()) << wm.describe();
-
-    JalvWindow jalv (jack);
-    const auto notOpen = jalv.open();
-    ASSERT_TRUE (notOpen.empty()) << notOpen;
-    expectCtrlQQuits (jalv);
+    runJalvThenCtrlQ (false);
 }
 
 TEST (JalvGtk, TheHostKeepsItsShortcutAfterAKnobDrag)
 {
-    DummyJackServer jack;
-    const auto notReady = jack.waitUntilReady();
-    ASSERT_TRUE (notReady.empty()) << notReady;
-    WindowManager wm;
-    ASSERT_TRUE (wm.waitUntilRunning()) << wm.describe();
-
-    JalvWindow jalv (jack);
-    const auto notOpen = jalv.open();
-    ASSERT_TRUE (notOpen.empty()) << notOpen;
-    jalv.dragKnob();
-    expectCtrlQQuits (jalv);
+    runJalvThenCtrlQ (true);
 }
