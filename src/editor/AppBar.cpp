@@ -2,6 +2,8 @@
 
 #include "device/MidiCntrState.h"
 
+#include <cmath>
+
 namespace korvane
 {
     namespace
@@ -20,10 +22,14 @@ namespace korvane
         constexpr int buttonY = 2, buttonWidth = 70, buttonHeight = 18;
         constexpr int channelX = 644, channelWidth = 60, channelHeight = 17;
         constexpr int statusX = 724, statusWidth = 300, statusHeight = 15;
-        // Narrower than this, the connection text has no room beside the channel.
-        constexpr int shortestStatus = 100;
+        // Between the labels, and after the last one in a packed bar.
+        constexpr int labelGap = 6, rightMargin = 2;
         // A window too narrow for the fixed places packs the buttons closer.
-        constexpr int packedGap = 2, packedChannelWidth = 54, packedChannelGap = 6;
+        constexpr int packedGap = 2;
+        // The widest texts the labels must show whole: the highest channel and
+        // the longer short form of the connection status.
+        const char* const widestChannel = "Chan: 16";
+        const char* const widestShortStatus = "OFF-LINE";
 
         // PROGRAM and MULTI are built but never shown; BANKS takes their place.
         constexpr ButtonPlace buttonPlaces[] = {
@@ -124,31 +130,53 @@ namespace korvane
         g.fillAll (barColour);
     }
 
+    void AppBar::setStatus (const juce::String& text, const juce::String& shortForm)
+    {
+        const bool roomMayChange = shortForm != statusLabel->getShortForm();
+        statusLabel->setText (text, shortForm);
+        if (roomMayChange)
+            resized();
+    }
+
+    int AppBar::labelRoom (const StsLabel& label, const juce::String& text)
+    {
+        return (int) std::ceil (label.textWidth (text)) + 2 * label.textInset() + 1;
+    }
+
     void AppBar::resized()
     {
         const int width = getWidth();
+        const int channelNeed = labelRoom (*channelLabel, widestChannel);
+        const int statusNeed = juce::jmax (labelRoom (*statusLabel, widestShortStatus),
+                                           labelRoom (*statusLabel, statusLabel->getShortForm()));
 
         // Wide enough for the fixed places: they hold, and the connection text
-        // takes what is left of its 300 pixels (or hides when that is too little).
-        if (width >= channelX + channelWidth)
+        // takes what is left of its 300 pixels, moving left for its short form.
+        const int fixedStatusX = juce::jmin (statusX, width - rightMargin - statusNeed);
+        if (fixedStatusX >= channelX + channelWidth + labelGap)
         {
             for (int i = 0; i < buttons.size(); ++i)
                 buttons[i]->setBounds (buttonPlaces[i].x, buttonY, buttonWidth, buttonHeight);
             channelLabel->setBounds (channelX, buttonY, channelWidth, channelHeight);
-            const int statusRoom = juce::jmin (statusWidth, width - statusX);
-            statusLabel->setBounds (statusX, buttonY, juce::jmax (0, statusRoom), statusHeight);
-            statusLabel->setVisible (statusRoom >= shortestStatus);
+            const int statusRoom = fixedStatusX < statusX ? statusNeed : juce::jmin (statusWidth, width - statusX);
+            statusLabel->setBounds (fixedStatusX, buttonY, statusRoom, statusHeight);
             return;
         }
 
-        // Narrower (the smallest window is 452 pixels): every shown button
-        // stays on screen, packed side by side, with the channel after them.
+        // Narrower (the smallest window is 452 pixels): the two labels keep the
+        // room their texts need at the right end, and every shown button stays
+        // on screen, packed side by side before them.
+        const int statusLeft = width - rightMargin - statusNeed;
+        statusLabel->setBounds (statusLeft, buttonY, statusNeed, statusHeight);
+        const int channelLeft = statusLeft - labelGap - channelNeed;
+        channelLabel->setBounds (channelLeft, buttonY, channelNeed, channelHeight);
+
         int shown = 0;
         for (const auto& place : buttonPlaces)
             shown += place.visible ? 1 : 0;
 
         const int firstX = buttonPlaces[0].x;
-        const int room = width - firstX - packedChannelGap - packedChannelWidth - packedGap;
+        const int room = channelLeft - labelGap - firstX;
         const int packedWidth = juce::jlimit (1, buttonWidth, (room - (shown - 1) * packedGap) / shown);
 
         int x = firstX;
@@ -158,7 +186,5 @@ namespace korvane
             if (buttonPlaces[i].visible)
                 x += packedWidth + packedGap;
         }
-        channelLabel->setBounds (x - packedGap + packedChannelGap, buttonY, packedChannelWidth, channelHeight);
-        statusLabel->setVisible (false);
     }
 } // namespace korvane

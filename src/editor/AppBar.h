@@ -37,7 +37,9 @@ namespace korvane
     /** The 23-pixel strip across the top of the editor window: the library
         button, the command buttons, the MIDI channel label and the connection
         status label, at fixed pixel positions whatever the window's size (only
-        the bar's width follows the window). It does nothing itself: the owner
+        the bar's width follows the window, and a window too narrow for them
+        packs the buttons, with the two labels at the right end, each text
+        whole). It does nothing itself: the owner
         listens to the buttons (stsbutChangeListener, by id), the library button
         and the channel label (change messages) and writes both labels.
         Message thread only. */
@@ -76,10 +78,17 @@ namespace korvane
         StsLabel& getChannelLabel() noexcept { return *channelLabel; }
         StsLabel& getStatusLabel() noexcept { return *statusLabel; }
 
+        /** Shows the connection text, or shortForm where the bar is too narrow
+            for it whole. */
+        void setStatus (const juce::String& text, const juce::String& shortForm = {});
+
         void paint (juce::Graphics& g) override;
         void resized() override;
 
     private:
+        /** The label's width for text whole, frame included. */
+        static int labelRoom (const StsLabel& label, const juce::String& text);
+
         MidiCntrState& hub;
         std::unique_ptr<AppSetBarBut> libraryButton;
         juce::OwnedArray<StsBut> buttons;

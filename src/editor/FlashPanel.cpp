@@ -103,10 +103,13 @@ namespace korvane
         {
             // At small window sizes the enlarged frame would run out of the
             // work area: take the largest scale that fits, never below the
-            // editor's own, and move the frame up only as far as needed.
+            // editor's own while that fits, and move the frame up only as far
+            // as needed.
             const float fitW = (float) (width - 2 * fitMargin) / (float) sectionW[g];
             const float fitH = (float) (height - 2 * fitMargin) / (float) sectionH[g];
-            scale = juce::jmax (smallestScale, juce::jmin (flashScale, fitW, fitH));
+            scale = juce::jmin (flashScale, fitW, fitH);
+            if (smallestScale <= juce::jmin (fitW, fitH))
+                scale = juce::jmax (scale, smallestScale);
             const int room = height - (int) ((float) sectionH[g] * scale);
             if (room < topOffset + fitMargin)
                 yOffset = juce::jmax (0, room / 2);

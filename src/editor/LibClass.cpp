@@ -319,7 +319,8 @@ namespace korvane
 
         const int record = library.getSelectedRecord();
         const auto name = printableText (library.getLibrary().NAME (record));
-        ask ("Rename " + name + ":", name, "CANCEL", "OK", {}, library.getLibrary().CAT (record), renamePromptId, 0);
+        ask ("Rename " + name.trimEnd() + ":", name, "CANCEL", "OK", {}, library.getLibrary().CAT (record),
+             renamePromptId, 0);
     }
 
     void LibClass::askDelete()
@@ -328,7 +329,7 @@ namespace korvane
             return;
 
         const auto name = printableText (library.getLibrary().NAME (library.getSelectedRecord()));
-        ask ("Delete " + name + " ?", {}, "CANCEL", "OK", {}, -1, deletePromptId, 0);
+        ask ("Delete " + name.trimEnd() + " ?", {}, "CANCEL", "OK", {}, -1, deletePromptId, 0);
     }
 
     void LibClass::askAddCurrent()

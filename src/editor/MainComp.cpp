@@ -31,6 +31,7 @@ namespace korvane
 
     const juce::String MainComp::onLineText ("QOR:  KORVANE'08 ON-LINE");
     const juce::String MainComp::offLineText ("OFF-LINE");
+    const juce::String MainComp::onLineShortText ("ON-LINE");
 
     MainComp::MainComp (TonexaAudioProcessor* processorToEdit)
         : processor (processorToEdit), hub (processorToEdit->hub())
@@ -246,11 +247,11 @@ namespace korvane
             layoutSequencerPage (width, workTop, workHeight);
         else
             seqPanel->setVisible (false);
-        if (flashPanel->isVisible())
-            layoutFlash (width, workTop, workHeight);
-
         // The windows over the work area use what the drawer leaves in view.
         const int freeHeight = juce::jmax (0, workBottom() - workTop);
+        if (flashPanel->isVisible())
+            layoutFlash (width, workTop, freeHeight);
+
         if (banksShown)
         {
             bankComp->SetPosition (0, workTop, width, juce::jmax (0, freeHeight - 1));
@@ -399,7 +400,7 @@ namespace korvane
 
     void MainComp::setStatusText (const juce::String& text)
     {
-        appBar->getStatusLabel().setText (text);
+        appBar->setStatus (text, text == onLineText ? onLineShortText : juce::String());
     }
 
     void MainComp::EditPar (int index, int value)

@@ -78,6 +78,7 @@ namespace korvane
 
         static const juce::String onLineText;  // "QOR:  KORVANE'08 ON-LINE"
         static const juce::String offLineText; // "OFF-LINE"
+        static const juce::String onLineShortText; // "ON-LINE", where the bar has no room for the whole
 
         explicit MainComp (TonexaAudioProcessor* processorToEdit);
         ~MainComp() override;
@@ -144,6 +145,9 @@ namespace korvane
         /** menuMode 87: the program's category; 88: bank slot (bank, program);
             89: the write dialog's category. */
         void CategoryPopup (int menuMode, int bank, int program);
+        /** The category the category menu of menuMode ticks: the program's,
+            the bank slot's or the write dialog's; -1 when there is none. */
+        int currentCategory (int menuMode, int bank, int program) const;
         void BankRowPopup (int bank, int program);
         void BankPopupFILE (int id);
         void BankPopupMIDI (int id);

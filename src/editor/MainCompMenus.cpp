@@ -222,7 +222,7 @@ namespace korvane
     {
         juce::PopupMenu menu;
         for (int channel = 1; channel <= numChannels; ++channel)
-            menu.addItem (channel, "Channel " + juce::String (channel));
+            menu.addItem (channel, "Channel " + juce::String (channel), true, channel == hub.midiChannel.load());
         return menu;
     }
 
@@ -250,7 +250,8 @@ namespace korvane
 
         const juce::ScopedLock sl (hub.lock);
         for (int program = 0; program < programsPerBank; ++program)
-            menu.addItem (programItemBase + program, printableText (hub.banks[current]->get_ProgramName (program)));
+            menu.addItem (programItemBase + program, printableText (hub.banks[current]->get_ProgramName (program)),
+                          true, program == hub.currentProgram && current == hub.currentBank);
         return menu;
     }
 
@@ -271,6 +272,19 @@ namespace korvane
     }
 
     //==============================================================================
+    int MainComp::currentCategory (int menuMode, int bank, int program) const
+    {
+        const juce::ScopedLock sl (hub.lock);
+        if (menuMode == categoryOfProgram)
+            return hub.programBank->PatchGetCat();
+        if (menuMode == categoryOfBankSlot && juce::isPositiveAndBelow (bank, hub.banks.size()) &&
+            juce::isPositiveAndBelow (program, programsPerBank))
+            return hub.banks[bank]->CategoryNo (program);
+        if (menuMode == categoryOfWriteDialog && writeDialog != nullptr)
+            return writeDialog->getLcd().getCategory();
+        return -1;
+    }
+
     void MainComp::CategoryPopup (int menuMode, int bank, int program)
     {
         std::function<bool()> stillOpen;
@@ -282,40 +296,41 @@ namespace korvane
             stillOpen = [this, dialog] { return dialog != nullptr && dialog == writeDialog.get(); };
         }
 
-        showMenu (ParDesMenus::categoryMenu(), nullptr,
-                  [this, menuMode, bank, program] (int id)
-                  {
-                      const int category = id - 1;
-                      if (!juce::isPositiveAndBelow (category, numCategories))
-                          return;
+        showMenu (
+            ParDesMenus::categoryMenu (currentCategory (menuMode, bank, program)), nullptr,
+            [this, menuMode, bank, program] (int id)
+            {
+                const int category = id - 1;
+                if (!juce::isPositiveAndBelow (category, numCategories))
+                    return;
 
-                      if (menuMode == categoryOfProgram)
-                      {
-                          processor->CHANGE_PARAMETER (categoryParameter, category, false, true, true);
-                          editorPanel->getLcd().Set_Cat (hub.programBank->PatchGetCat(),
-                                                         ParDes::CategoryName (hub.programBank->PatchGetCat()));
-                      }
-                      else if (menuMode == categoryOfBankSlot)
-                      {
-                          if (!juce::isPositiveAndBelow (bank, hub.banks.size()))
-                              return;
-                          {
-                              ProgramReplacement entry (hub.history(), {});
-                              entry.slotsOnly();
-                              entry.addSlot (bank, program, false);
-                              entry.setName ("Category " + EditHistory::slotName (bank, program));
-                              const juce::ScopedLock sl (hub.lock);
-                              hub.banks[bank]->SetCategory (program, category);
-                          }
-                          if (banksShown)
-                              bankComp->getGrid().repaint();
-                      }
-                      else if (menuMode == categoryOfWriteDialog && writeDialog != nullptr)
-                      {
-                          writeDialog->getLcd().Set_Cat (category, ParDes::CategoryName (category));
-                      }
-                  },
-                  std::move (stillOpen));
+                if (menuMode == categoryOfProgram)
+                {
+                    processor->CHANGE_PARAMETER (categoryParameter, category, false, true, true);
+                    editorPanel->getLcd().Set_Cat (hub.programBank->PatchGetCat(),
+                                                   ParDes::CategoryName (hub.programBank->PatchGetCat()));
+                }
+                else if (menuMode == categoryOfBankSlot)
+                {
+                    if (!juce::isPositiveAndBelow (bank, hub.banks.size()))
+                        return;
+                    {
+                        ProgramReplacement entry (hub.history(), {});
+                        entry.slotsOnly();
+                        entry.addSlot (bank, program, false);
+                        entry.setName ("Category " + EditHistory::slotName (bank, program));
+                        const juce::ScopedLock sl (hub.lock);
+                        hub.banks[bank]->SetCategory (program, category);
+                    }
+                    if (banksShown)
+                        bankComp->getGrid().repaint();
+                }
+                else if (menuMode == categoryOfWriteDialog && writeDialog != nullptr)
+                {
+                    writeDialog->getLcd().Set_Cat (category, ParDes::CategoryName (category));
+                }
+            },
+            std::move (stillOpen));
     }
 
     //==============================================================================

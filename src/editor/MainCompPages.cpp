@@ -71,7 +71,8 @@ namespace korvane
             return;
 
         const int workTop = 23;
-        const int workHeight = juce::jmax (0, keyboardTop() - workTop);
+        // What the keyboard drawer leaves in view, as for the dialogs.
+        const int workHeight = juce::jmax (0, workBottom() - workTop);
         flashPanel->ShowFlash (section, getWidth(), workHeight, editorPanel->getScale());
 
         for (int n = 0; n < editorPanel->getNumControls(); ++n)

@@ -115,12 +115,14 @@ namespace korvane
     void ProgramControls::askSplitPoint (juce::Component& owner, bool endGesture)
     {
         juce::Component::SafePointer<StsCont> target (controls[Layout::splitControl]);
-        ParDesMenus::SplitPointMenu (&owner,
-                                     [target, endGesture] (int note)
-                                     {
-                                         if (target != nullptr && note >= 0)
-                                             target->SEND_CHANGE (juce::jmin (note, highestSplitPoint), endGesture);
-                                     });
+        ParDesMenus::SplitPointMenu (
+            &owner,
+            [target, endGesture] (int note)
+            {
+                if (target != nullptr && note >= 0)
+                    target->SEND_CHANGE (juce::jmin (note, highestSplitPoint), endGesture);
+            },
+            target != nullptr ? target->value : -1);
     }
 
     int ProgramControls::graphIndexOf (const juce::ChangeBroadcaster* source) const

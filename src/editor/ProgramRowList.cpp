@@ -2,6 +2,8 @@
 
 #include "widgets/KorvaneLookAndFeel.h"
 
+#include <cmath>
+
 namespace korvane
 {
     namespace
@@ -15,6 +17,8 @@ namespace korvane
         constexpr int boxTop = 4, boxHeight = 26, boxRightGap = 4;
         constexpr float boxCorner = 4.0f, boxOutline = 2.0f;
         constexpr int numberX = 7, nameX = 44, categoryRightInset = 20, categoryWidth = 110;
+        // Between the widest row number and the names, when the numbers need more than the design's column.
+        constexpr int numberGap = 6;
         constexpr float numberFont = 14.0f, nameFont = 15.0f, categoryFont = 12.0f;
     } // namespace
 
@@ -74,18 +78,33 @@ namespace korvane
         const auto clip = g.getClipBounds();
         lastPaintedRows = 0;
 
+        const int nameLeft = nameColumnX();
         for (int row = top; row < last; ++row)
         {
             const int y = (row - top) * rowHeight;
             if (y >= clip.getBottom() || y + rowHeight <= clip.getY())
                 continue;
 
-            paintRow (g, row, y, row == selected);
+            paintRow (g, row, y, row == selected, nameLeft);
             ++lastPaintedRows;
         }
     }
 
-    void ProgramRowList::paintRow (juce::Graphics& g, int row, int y, bool selected)
+    int ProgramRowList::nameColumnX() const
+    {
+        // Numbers count up the list: the last row's is the widest, and every
+        // row's name starts after it (in the bold face of a selected row), so
+        // that five and six digits stay whole and the names stay in line.
+        const int rows = getNumRows();
+        if (rows == 0)
+            return nameX;
+
+        const auto widest = getRowText (rows - 1).number;
+        const float width = KorvaneLookAndFeel::arial (numberFont, true).getStringWidthFloat (widest);
+        return juce::jmax (nameX, numberX + (int) std::ceil (width) + numberGap);
+    }
+
+    void ProgramRowList::paintRow (juce::Graphics& g, int row, int y, bool selected, int nameLeft)
     {
         const int width = rowsWidth();
         const auto box = juce::Rectangle<float> (1.0f, (float) (y + boxTop), (float) (width - boxRightGap),
@@ -99,10 +118,11 @@ namespace korvane
         const auto text = getRowText (row);
         const int baseline = y + boxTop + boxHeight / 2 + 5;
         const int categoryRight = width - categoryRightInset;
-        const int categoryLeft = juce::jmax (nameX, categoryRight - categoryWidth);
+        const int categoryLeft = juce::jmax (nameLeft, categoryRight - categoryWidth);
 
         g.setColour (selected ? selectedNumberColour : numberColour);
-        g.setFont (KorvaneLookAndFeel::fittedArial (text.number, numberFont, (float) (nameX - numberX - 3), selected));
+        g.setFont (
+            KorvaneLookAndFeel::fittedArial (text.number, numberFont, (float) (nameLeft - numberX - 3), selected));
         g.drawSingleLineText (text.number, numberX, baseline);
 
         const auto categoryFontUsed =
@@ -110,9 +130,9 @@ namespace korvane
         const int categoryTextWidth = juce::roundToInt (categoryFontUsed.getStringWidthFloat (text.category));
 
         g.setColour (selected ? juce::Colours::white : nameColour);
-        const int nameRoom = categoryRight - categoryTextWidth - 8 - nameX;
+        const int nameRoom = categoryRight - categoryTextWidth - 8 - nameLeft;
         g.setFont (KorvaneLookAndFeel::fittedArial (text.name, nameFont, (float) juce::jmax (10, nameRoom), selected));
-        g.drawSingleLineText (text.name, nameX, baseline);
+        g.drawSingleLineText (text.name, nameLeft, baseline);
 
         g.setColour (selected ? juce::Colours::white : categoryColour);
         g.setFont (categoryFontUsed);

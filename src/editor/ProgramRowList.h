@@ -67,7 +67,9 @@ namespace korvane
         virtual void rowDoubleClicked (int row) = 0;
 
     private:
-        void paintRow (juce::Graphics& g, int row, int y, bool selected);
+        void paintRow (juce::Graphics& g, int row, int y, bool selected, int nameLeft);
+        /** Where the names start: the design's column, or after the widest row number. */
+        int nameColumnX() const;
 
         ListScrollBar scrollBar;
         int lastPaintedRows = 0;

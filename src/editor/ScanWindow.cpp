@@ -9,6 +9,8 @@ namespace korvane
         constexpr int repaintMs = 100;
         constexpr int helpLineHeight = 18;
         constexpr int edgeGap = 4;
+        // The editor's application bar, which a short editor's window keeps clear of.
+        constexpr int barHeight = 23;
     } // namespace
 
     // What the "Host settings" link shows: the same advice as the README's
@@ -48,12 +50,22 @@ namespace korvane
         const int helpHeight = helpShown ? helpLineHeight * hostHelpLines.size() + 10 : 0;
         setBounds (0, 0, shownArea.width, shownArea.height + gaveUpExtraHeight() + helpHeight);
 
-        // The design's place while the window is wide enough; a narrower one
-        // gets the whole window scaled down to fit, a few pixels in from the left.
-        const float k = juce::jmin (1.0f, (float) (parentWidth - 2 * edgeGap) / (float) shownArea.width);
+        // The design's place while the editor is large enough; a smaller one
+        // gets the whole window scaled down to fit, a few pixels in from the
+        // left and, in a short editor, just below the application bar.
+        float k = juce::jmin (1.0f, (float) (parentWidth - 2 * edgeGap) / (float) shownArea.width);
+        float top = (float) shownArea.y;
+        const auto* parent = getParentComponent();
+        if (const int parentHeight = parent != nullptr ? parent->getHeight() : 0; parentHeight > 0)
+        {
+            if (top + k * (float) getHeight() > (float) (parentHeight - edgeGap))
+                top = juce::jmin (top, (float) (barHeight + edgeGap));
+            k = juce::jmin (k, ((float) (parentHeight - edgeGap) - top) / (float) getHeight());
+        }
+        k = juce::jmax (0.05f, k);
         const float x = k < 1.0f ? (float) edgeGap
                                  : (float) juce::jmin (shownArea.x, parentWidth - shownArea.width - edgeGap);
-        setTransform (juce::AffineTransform::scale (k).translated (x, (float) shownArea.y));
+        setTransform (juce::AffineTransform::scale (k).translated (x, top));
 
         hostSettingsLink.setBounds (350, 10, 150, 24);
         hostSettingsLink.setVisible (scan.hostSettingsLinkShown);

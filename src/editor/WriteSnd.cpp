@@ -18,6 +18,11 @@ namespace korvane
         constexpr int lcdTop = 10;
         // Buttons keep this far inside the panel's outline.
         constexpr int panelInset = 6;
+        // The compact orders: between the LCD, the buttons and the grid; the
+        // grid rows they keep at least; the smallest LCD.
+        constexpr int controlGap = 4;
+        constexpr int leastGridRows = 2;
+        constexpr float smallestLcdScale = 0.3f;
     } // namespace
 
     WriteSnd::WriteSnd (MidiCntrState& h, int bank, int program, const juce::String& programName, int category)
@@ -94,29 +99,104 @@ namespace korvane
 
     void WriteSnd::layOutCompact (int, int, int, int)
     {
-        // LCD, then one row of the four buttons, then as many grid rows as fit.
+        // Three orders for windows too small for the design's: the LCD above
+        // one row of the four buttons, then the grid; the LCD beside the
+        // buttons in two rows, then the grid (a shorter window); or, in a
+        // wide and short window, the LCD, the grid and the buttons side by
+        // side. The one that gives the grid the most rows (it scrolls through
+        // the rest) wins, then the one with the larger LCD.
         const auto inside = panel.reduced (panelInset);
+        const int blockWidth = 2 * buttonWidth + buttonGap, blockHeight = 2 * buttonHeight + controlGap;
+        const auto lcdScaleFor = [] (int widthRoom, int heightRoom)
+        {
+            return juce::jlimit (smallestLcdScale, 1.0f,
+                                 juce::jmin ((float) widthRoom / (float) LCD_Comp::designWidth,
+                                             (float) heightRoom / (float) LCD_Comp::designHeight));
+        };
+        const auto lcdHeightAt = [] (float scale) { return (int) ((float) LCD_Comp::designHeight * scale); };
+        const auto rowsIn = [] (int height) { return juce::jmax (0, height) / rowHeight; };
+
+        enum Order
+        {
+            stacked,
+            beside,
+            sideBySide
+        };
+        struct Plan
+        {
+            Order order;
+            float lcdScale;
+            int gridRows;
+        };
+
         const int columnWidth = juce::jmin (gridWidth, inside.getWidth());
         const int columnX = inside.getX() + (inside.getWidth() - columnWidth) / 2;
+        const int top = inside.getY();
+        const int roomForGrid = inside.getBottom() - top - leastGridRows * rowHeight - 2 * controlGap;
 
-        // A short window gives the LCD less height, so the buttons stay in.
-        const int lcdRoom = inside.getBottom() - lcdTop - 6 - buttonHeight;
-        const float lcdScale = juce::jlimit (0.3f, 1.0f,
-                                             juce::jmin ((float) columnWidth / (float) LCD_Comp::designWidth,
-                                                         (float) lcdRoom / (float) LCD_Comp::designHeight));
-        lcd.ScaleMe (columnX, lcdTop, lcdScale);
+        const float stackedScale = lcdScaleFor (columnWidth, roomForGrid - buttonHeight);
+        const float besideScale = lcdScaleFor (columnWidth - blockWidth - buttonGap, roomForGrid);
+        const int lcdRoomSideBySide = inside.getWidth() - gridWidth - blockWidth - 2 * buttonGap;
+        const bool roomSideBySide = lcdRoomSideBySide >= (int) ((float) LCD_Comp::designWidth * smallestLcdScale);
+        const Plan plans[] = {
+            {stacked, stackedScale,
+             rowsIn (inside.getBottom() - top - lcdHeightAt (stackedScale) - buttonHeight - 2 * controlGap)},
+            {beside, besideScale,
+             rowsIn (inside.getBottom() - top - juce::jmax (lcdHeightAt (besideScale), blockHeight) - controlGap)},
+            {sideBySide, roomSideBySide ? lcdScaleFor (lcdRoomSideBySide, inside.getHeight()) : 0.0f,
+             roomSideBySide ? rowsIn (inside.getHeight()) : 0},
+        };
+        auto best = plans[0];
+        for (const auto& plan : plans)
+        {
+            const int rows = juce::jmin (plan.gridRows, leastGridRows),
+                      bestRows = juce::jmin (best.gridRows, leastGridRows);
+            if (rows > bestRows || (rows == bestRows && plan.lcdScale > best.lcdScale))
+                best = plan;
+        }
 
-        const int rowY = lcd.getBottom() + 6;
-        bankAButton.InitializeMe (columnX, rowY, buttonWidth, buttonHeight, true);
-        bankBButton.InitializeMe (columnX + buttonWidth + buttonGap, rowY, buttonWidth, buttonHeight, true);
-        writeButton.InitializeMe (columnX + columnWidth - buttonWidth, rowY, buttonWidth, buttonHeight, true);
-        cancelButton.InitializeMe (writeButton.getX() - buttonGap - buttonWidth, rowY, buttonWidth, buttonHeight,
-                                   true);
+        // The buttons in two rows: the banks above, CANCEL and WRITE below.
+        const auto placeButtonBlock = [this] (int x, int y)
+        {
+            const int secondX = x + buttonWidth + buttonGap, secondY = y + buttonHeight + controlGap;
+            bankAButton.InitializeMe (x, y, buttonWidth, buttonHeight, true);
+            bankBButton.InitializeMe (secondX, y, buttonWidth, buttonHeight, true);
+            cancelButton.InitializeMe (x, secondY, buttonWidth, buttonHeight, true);
+            writeButton.InitializeMe (secondX, secondY, buttonWidth, buttonHeight, true);
+        };
 
-        const int gridTop = rowY + buttonHeight + 8;
-        const int gridHeight = grid.wholeRowsHeight (juce::jmax (0, inside.getBottom() - gridTop));
-        grid.setBounds (gridHeight > 0 ? juce::Rectangle<int> (columnX, gridTop, columnWidth, gridHeight)
-                                       : juce::Rectangle<int>());
+        juce::Rectangle<int> gridArea;
+        if (best.order == sideBySide)
+        {
+            const int lcdWidth = (int) ((float) LCD_Comp::designWidth * best.lcdScale);
+            const int used = lcdWidth + gridWidth + blockWidth + 2 * buttonGap;
+            const int left = inside.getX() + (inside.getWidth() - used) / 2;
+            lcd.ScaleMe (left, top, best.lcdScale);
+            gridArea = {left + lcdWidth + buttonGap, top, gridWidth, inside.getHeight()};
+            placeButtonBlock (gridArea.getRight() + buttonGap, top);
+        }
+        else if (best.order == beside)
+        {
+            lcd.ScaleMe (columnX, top, best.lcdScale);
+            placeButtonBlock (columnX + columnWidth - blockWidth, top);
+            const int gridTop = top + juce::jmax (lcd.getHeight(), blockHeight) + controlGap;
+            gridArea = {columnX, gridTop, columnWidth, inside.getBottom() - gridTop};
+        }
+        else
+        {
+            lcd.ScaleMe (columnX, top, best.lcdScale);
+            const int rowY = lcd.getBottom() + controlGap;
+            bankAButton.InitializeMe (columnX, rowY, buttonWidth, buttonHeight, true);
+            bankBButton.InitializeMe (columnX + buttonWidth + buttonGap, rowY, buttonWidth, buttonHeight, true);
+            writeButton.InitializeMe (columnX + columnWidth - buttonWidth, rowY, buttonWidth, buttonHeight, true);
+            cancelButton.InitializeMe (writeButton.getX() - buttonGap - buttonWidth, rowY, buttonWidth, buttonHeight,
+                                       true);
+            const int gridTop = rowY + buttonHeight + controlGap;
+            gridArea = {columnX, gridTop, columnWidth, inside.getBottom() - gridTop};
+        }
+
+        const int gridHeight = grid.wholeRowsHeight (gridArea.getHeight());
+        grid.setBounds (gridHeight > 0 ? gridArea.withHeight (gridHeight) : juce::Rectangle<int>());
     }
 
     //==============================================================================

@@ -36,9 +36,10 @@ namespace korvane
         ~WriteSnd() override;
 
         /** Places the children in the area (x, y, w, h) of the main window,
-            at the design positions where they fit, else in the compact order
-            (LCD, one row of the four buttons, the grid), so that every button
-            stays inside at every window size. */
+            at the design positions where they fit, else in a compact order
+            (the LCD above or, in a short window, beside the four buttons, then
+            the grid), so that every button and at least two rows of the grid
+            stay inside at every window size. */
         void SetPosition (int x, int y, int w, int h);
         /** Opens the rename box with text (its first 16 characters, trimmed). */
         void ChangeName (const juce::String& text);

@@ -35,12 +35,13 @@ namespace korvane
 
         JUCE_IMPLEMENT_SINGLETON (MenuLookAndFeel)
 
-        juce::PopupMenu menuOf (const std::vector<MenuItemData>& items)
+        /** Every item of these menus stands for the value its id less one. */
+        juce::PopupMenu menuOf (const std::vector<MenuItemData>& items, int tickedValue)
         {
             juce::PopupMenu menu;
             menu.setLookAndFeel (&ParDesMenus::setLAF());
             for (const auto& item : items)
-                menu.addItem (item.itemId, item.text);
+                menu.addItem (item.itemId, item.text, true, tickedValue >= 0 && item.itemId == tickedValue + 1);
             return menu;
         }
     } // namespace
@@ -52,42 +53,43 @@ namespace korvane
         return *MenuLookAndFeel::getInstance();
     }
 
-    juce::PopupMenu ParDesMenus::parameterMenu (int kind, int maxValue)
+    juce::PopupMenu ParDesMenus::parameterMenu (int kind, int maxValue, int tickedValue)
     {
-        return menuOf (ParDes::parameterMenuItems (kind, maxValue));
+        return menuOf (ParDes::parameterMenuItems (kind, maxValue), tickedValue);
     }
 
-    juce::PopupMenu ParDesMenus::splitPointMenu()
+    juce::PopupMenu ParDesMenus::splitPointMenu (int tickedNote)
     {
-        return menuOf (ParDes::splitPointMenuItems());
+        return menuOf (ParDes::splitPointMenuItems(), tickedNote);
     }
 
-    juce::PopupMenu ParDesMenus::categoryMenu()
+    juce::PopupMenu ParDesMenus::categoryMenu (int tickedCategory)
     {
-        return menuOf (ParDes::categoryMenuItems());
+        return menuOf (ParDes::categoryMenuItems(), tickedCategory);
     }
 
-    void ParDesMenus::ParameterMenus (juce::Component* owner, int kind, int maxValue, Choice onChosen)
+    void ParDesMenus::ParameterMenus (juce::Component* owner, int kind, int maxValue, Choice onChosen, int tickedValue)
     {
-        showAsync (parameterMenu (kind, maxValue), juce::PopupMenu::Options(), owner, std::move (onChosen),
+        showAsync (parameterMenu (kind, maxValue, tickedValue), juce::PopupMenu::Options(), owner, std::move (onChosen),
                    [] (int id) { return id - 1; });
     }
 
-    void ParDesMenus::ParameterMenusAt (juce::Component* target, int kind, int maxValue, Choice onChosen)
+    void ParDesMenus::ParameterMenusAt (juce::Component* target, int kind, int maxValue, Choice onChosen,
+                                        int tickedValue)
     {
-        showAsync (parameterMenu (kind, maxValue), juce::PopupMenu::Options().withTargetComponent (target), target,
-                   std::move (onChosen), [] (int id) { return id - 1; });
+        showAsync (parameterMenu (kind, maxValue, tickedValue), juce::PopupMenu::Options().withTargetComponent (target),
+                   target, std::move (onChosen), [] (int id) { return id - 1; });
     }
 
-    void ParDesMenus::SplitPointMenu (juce::Component* owner, Choice onChosen)
+    void ParDesMenus::SplitPointMenu (juce::Component* owner, Choice onChosen, int tickedNote)
     {
-        showAsync (splitPointMenu(), juce::PopupMenu::Options(), owner, std::move (onChosen),
+        showAsync (splitPointMenu (tickedNote), juce::PopupMenu::Options(), owner, std::move (onChosen),
                    [] (int id) { return id - 1; });
     }
 
-    void ParDesMenus::ShowCategoryMenu (juce::Component* target, Choice onChosen)
+    void ParDesMenus::ShowCategoryMenu (juce::Component* target, Choice onChosen, int tickedCategory)
     {
-        showAsync (categoryMenu(), juce::PopupMenu::Options().withTargetComponent (target), target,
+        showAsync (categoryMenu (tickedCategory), juce::PopupMenu::Options().withTargetComponent (target), target,
                    std::move (onChosen), [] (int id) { return id; });
     }
 

@@ -12,7 +12,8 @@ namespace korvane
         the categories, in the menu look (black, white text, grey highlight).
         Each opens asynchronously and hands the choice to onChosen; a dismissed
         menu calls nothing, and neither does a choice that arrives after the
-        owner component was deleted. Message thread only. */
+        owner component was deleted. The current choice, when given (ticked,
+        -1 for none), is ticked. Message thread only. */
     class ParDesMenus final
     {
     public:
@@ -20,17 +21,19 @@ namespace korvane
 
         /** Values 0..maxValue of kind (leaving out values that do not exist) at
             the mouse; onChosen gets the value. */
-        static void ParameterMenus (juce::Component* owner, int kind, int maxValue, Choice onChosen);
+        static void ParameterMenus (juce::Component* owner, int kind, int maxValue, Choice onChosen,
+                                    int tickedValue = -1);
 
         /** The same menu attached to target (also its owner). */
-        static void ParameterMenusAt (juce::Component* target, int kind, int maxValue, Choice onChosen);
+        static void ParameterMenusAt (juce::Component* target, int kind, int maxValue, Choice onChosen,
+                                      int tickedValue = -1);
 
         /** The 128 note names at the mouse; onChosen gets the note 0..127. */
-        static void SplitPointMenu (juce::Component* owner, Choice onChosen);
+        static void SplitPointMenu (juce::Component* owner, Choice onChosen, int tickedNote = -1);
 
         /** The 26 categories attached to target; onChosen gets the identifier
             (category + 1). */
-        static void ShowCategoryMenu (juce::Component* target, Choice onChosen);
+        static void ShowCategoryMenu (juce::Component* target, Choice onChosen, int tickedCategory = -1);
 
         /** Any menu in the menu look, attached to target (also its owner), or
             to area (in target's pixels) when one is given; onChosen gets the
@@ -42,9 +45,9 @@ namespace korvane
         static juce::LookAndFeel& setLAF();
 
         /** The menus as built (for checks of their items). */
-        static juce::PopupMenu parameterMenu (int kind, int maxValue);
-        static juce::PopupMenu splitPointMenu();
-        static juce::PopupMenu categoryMenu();
+        static juce::PopupMenu parameterMenu (int kind, int maxValue, int tickedValue = -1);
+        static juce::PopupMenu splitPointMenu (int tickedNote = -1);
+        static juce::PopupMenu categoryMenu (int tickedCategory = -1);
 
     private:
         /** Shows menu; a non-zero result r reaches onChosen as toChoice (r)

@@ -261,12 +261,14 @@ namespace korvane
     void StsCont::openValueMenu()
     {
         juce::Component::SafePointer<StsCont> self (this);
-        ParDesMenus::ParameterMenusAt (this, textKind, maximum,
-                                       [self] (int choice)
-                                       {
-                                           if (self != nullptr)
-                                               self->SEND_CHANGE (choice, true);
-                                       });
+        ParDesMenus::ParameterMenusAt (
+            this, textKind, maximum,
+            [self] (int choice)
+            {
+                if (self != nullptr)
+                    self->SEND_CHANGE (choice, true);
+            },
+            value);
     }
 
     //==============================================================================

@@ -34,15 +34,43 @@ namespace korvane
     void StsLabel::Caption (const juce::String& text)
     {
         caption = text;
+        shortCaption.clear();
         repaint();
     }
 
-    void StsLabel::setText (const juce::String& text)
+    void StsLabel::setText (const juce::String& text, const juce::String& shortForm)
     {
-        if (text == caption)
+        if (text == caption && shortForm == shortCaption)
             return;
 
-        Caption (text);
+        caption = text;
+        shortCaption = shortForm;
+        repaint();
+    }
+
+    juce::Font StsLabel::labelFont() const
+    {
+        return KorvaneLookAndFeel::isMappedFamily (fontName)
+                   ? KorvaneLookAndFeel::arial (fontHeight, false).withStyle (fontStyle)
+                   : juce::Font (fontName, fontHeight, fontStyle);
+    }
+
+    juce::Rectangle<int> StsLabel::getTextArea() const noexcept
+    {
+        // A framed label keeps its text off the frame.
+        return getLocalBounds().reduced (textInset(), 0);
+    }
+
+    float StsLabel::textWidth (const juce::String& text) const
+    {
+        return labelFont().getStringWidthFloat (text);
+    }
+
+    const juce::String& StsLabel::getShownText() const
+    {
+        if (shortCaption.isEmpty() || textWidth (caption) <= (float) getTextArea().getWidth())
+            return caption;
+        return shortCaption;
     }
 
     //==============================================================================
@@ -60,12 +88,20 @@ namespace korvane
             g.drawRect (area, 1);
         }
 
+        // Text that does not fit is narrowed, then made smaller: never cut.
+        const auto& text = getShownText();
+        const auto textArea = getTextArea();
+        auto font = labelFont();
+        const float width = font.getStringWidthFloat (text);
+        if (width > (float) textArea.getWidth() && width > 0.0f)
+            font = KorvaneLookAndFeel::isMappedFamily (fontName)
+                       ? KorvaneLookAndFeel::fittedArial (text, fontHeight, (float) textArea.getWidth(),
+                                                          (fontStyle & juce::Font::bold) != 0)
+                             .withStyle (fontStyle)
+                       : font.withHorizontalScale ((float) textArea.getWidth() / width);
         g.setColour (colour);
-        g.setFont (KorvaneLookAndFeel::isMappedFamily (fontName)
-                       ? KorvaneLookAndFeel::arial (fontHeight, false).withStyle (fontStyle)
-                       : juce::Font (fontName, fontHeight, fontStyle));
-        // A framed label keeps its text off the frame; long text shrinks sideways.
-        g.drawFittedText (caption, frameStyle == noFrame ? area : area.reduced (3, 0), justification, 1, 0.7f);
+        g.setFont (font);
+        g.drawText (text, textArea, justification, false);
     }
 
     void StsLabel::mouseDown (const juce::MouseEvent& e)

@@ -31,20 +31,34 @@ namespace korvane
         /** Shows text. */
         void Caption (const juce::String& text);
 
-        /** Shows text; repaints only when it differs from what is shown. */
-        void setText (const juce::String& text);
+        /** Shows text, or shortForm (when given) while text does not fit the
+            label whole; repaints only when either changed. */
+        void setText (const juce::String& text, const juce::String& shortForm = {});
 
         const juce::String& getText() const noexcept { return caption; }
+        const juce::String& getShortForm() const noexcept { return shortCaption; }
+
+        /** What paint draws: the text, or its short form while the text does
+            not fit. Drawn whole either way (narrowed, or smaller, if need be). */
+        const juce::String& getShownText() const;
+
+        /** The room for text inside the frame, textInset() in from each side. */
+        juce::Rectangle<int> getTextArea() const noexcept;
+        int textInset() const noexcept { return frameStyle == noFrame ? 0 : 3; }
+        /** The width text takes at the label's font, unnarrowed. */
+        float textWidth (const juce::String& text) const;
 
         //==============================================================================
         void paint (juce::Graphics& g) override;
         void mouseDown (const juce::MouseEvent& e) override;
 
     private:
+        juce::Font labelFont() const;
+
         juce::SharedResourcePointer<StsResor> resor;
 
         juce::String fontName{"Arial"};
-        juce::String caption;
+        juce::String caption, shortCaption;
         float fontHeight = 12.0f;
         int fontStyle = juce::Font::plain;
         juce::Colour colour{juce::Colours::white};

@@ -188,15 +188,17 @@ namespace korvane
     {
         juce::Component::SafePointer<TextInputCont> safeThis (this);
 
-        ParDesMenus::ShowCategoryMenu (&editor,
-                                       [safeThis] (int identifier)
-                                       {
-                                           if (safeThis == nullptr)
-                                               return;
+        ParDesMenus::ShowCategoryMenu (
+            &editor,
+            [safeThis] (int identifier)
+            {
+                if (safeThis == nullptr)
+                    return;
 
-                                           if (identifier >= 1 && identifier <= ParDes::numCategories)
-                                               safeThis->setCategory (identifier - 1);
-                                       });
+                if (identifier >= 1 && identifier <= ParDes::numCategories)
+                    safeThis->setCategory (identifier - 1);
+            },
+            category);
     }
 
     void TextInputCont::LibBut_Clicked (LibBut*, int id)

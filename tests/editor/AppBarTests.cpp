@@ -46,9 +46,9 @@ TEST (AppBar, ChildrenKeepTheirPixelPlacesWhereverTheyFit)
     struct Case
     {
         int width;
-        int statusWidth; // 0: hidden
+        int statusWidth;
     };
-    for (const auto& c : {Case{1024, 300}, Case{1216, 300}, Case{1459, 300}, Case{900, 176}, Case{710, 0}})
+    for (const auto& c : {Case{1024, 300}, Case{1216, 300}, Case{1459, 300}, Case{900, 176}, Case{800, 76}})
     {
         SCOPED_TRACE (c.width);
         bar.setSize (c.width, AppBar::barHeight);
@@ -64,19 +64,18 @@ TEST (AppBar, ChildrenKeepTheirPixelPlacesWhereverTheyFit)
         }
         EXPECT_EQ (bar.getLibraryButton().getBounds(), juce::Rectangle<int> (0, -4, 36, 36));
         EXPECT_EQ (bar.getChannelLabel().getBounds(), juce::Rectangle<int> (644, 2, 60, 17));
-        EXPECT_EQ (bar.getStatusLabel().isVisible(), c.statusWidth > 0);
-        if (c.statusWidth > 0)
-            EXPECT_EQ (bar.getStatusLabel().getBounds(), juce::Rectangle<int> (724, 2, c.statusWidth, 15));
+        EXPECT_TRUE (bar.getStatusLabel().isVisible());
+        EXPECT_EQ (bar.getStatusLabel().getBounds(), juce::Rectangle<int> (724, 2, c.statusWidth, 15));
     }
 }
 
-TEST (AppBar, ANarrowWindowPacksTheButtonsSoThatAllStayOnScreen)
+TEST (AppBar, ANarrowWindowPacksTheButtonsBeforeBothLabels)
 {
     VirtualMidiBackend backend;
     MidiCntrState hub (backend);
     AppBar bar (hub);
 
-    for (const int width : {452, 600, 703})
+    for (const int width : {452, 600, 703, 760})
     {
         SCOPED_TRACE (width);
         bar.setSize (width, AppBar::barHeight);
@@ -87,14 +86,17 @@ TEST (AppBar, ANarrowWindowPacksTheButtonsSoThatAllStayOnScreen)
                 continue;
             const auto bounds = bar.getButton (b.id)->getBounds();
             EXPECT_GE (bounds.getX(), previousRight) << b.caption << " overlaps its left neighbour";
-            EXPECT_GE (bounds.getWidth(), 45) << b.caption << " too narrow for its caption";
+            // Room for the caption narrowed to three quarters, as the buttons fit it.
+            EXPECT_GE (bounds.getWidth(), 38) << b.caption << " too narrow for its caption";
             EXPECT_LE (bounds.getWidth(), 70);
             previousRight = bounds.getRight();
         }
         const auto channel = bar.getChannelLabel().getBounds();
+        const auto status = bar.getStatusLabel().getBounds();
         EXPECT_GT (channel.getX(), previousRight);
-        EXPECT_LE (channel.getRight(), width);
-        EXPECT_FALSE (bar.getStatusLabel().isVisible());
+        EXPECT_GT (status.getX(), channel.getRight());
+        EXPECT_LE (status.getRight(), width);
+        EXPECT_TRUE (bar.getStatusLabel().isVisible());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "CommandTestSupport.h"
 
+#include "editor/EditorPanelLayout.h"
 #include "files/SettingsLayout.h"
 
 using namespace korvane;
@@ -17,6 +18,16 @@ namespace
     juce::String name16 (const juce::String& name)
     {
         return name.paddedRight (' ', 16);
+    }
+
+    /** The texts of the open menu's ticked rows. */
+    juce::StringArray tickedRows()
+    {
+        juce::StringArray ticked;
+        for (const auto& row : openMenuRows())
+            if (row.ticked)
+                ticked.add (row.text);
+        return ticked;
     }
 } // namespace
 
@@ -88,6 +99,85 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
     EXPECT_EQ (texts[1], ParDes::CategoryName (1));
     EXPECT_EQ (texts[25], ParDes::CategoryName (25));
     dismissMenus();
+}
+
+TEST (CommandMenus, EveryChoiceMenuTicksTheCurrentChoice)
+{
+    CommandRig rig;
+    auto& hub = rig.hub();
+    hub.midiChannel = 5;
+    hub.bankB->set_ProgramName (7, "Seventh");
+    hub.currentBank = 1;
+    hub.currentProgram = 7;
+    hub.programBank->PatchSetCat (12);
+    hub.bankB->SetCategory (3, 19);
+    rig.main().Display_Program();
+
+    // The first value box of the page, and the split point it shows.
+    StsCont* valueBox = nullptr;
+    for (int n = 0; n < rig.panel().getNumControls() && valueBox == nullptr; ++n)
+        if (auto* c = rig.panel().getControl (n); c != nullptr && c->kind == StsCont::valueLcd && c->isShowing())
+            valueBox = c;
+    ASSERT_NE (valueBox, nullptr);
+    auto& zoneStrip = rig.panel().getZoneStrip();
+    const auto splitNote = rig.panel().getControl (EditorPanelLayout::splitControl)->value;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        juce::StringArray ticked;
+    };
+    const Case cases[] = {
+        {"channel", [&] { rig.click (rig.main().getAppBar().getChannelLabel()); }, {"Channel 5"}},
+        {"program",
+         [&] { rig.clickLcdField (rig.panel().getLcd(), LCD_Comp::numberClicked); },
+         {"Program Bank B", name16 ("Seventh")}},
+        {"program category",
+         [&] { rig.clickLcdField (rig.panel().getLcd(), LCD_Comp::categoryClicked); },
+         {ParDes::CategoryName (12)}},
+        {"value",
+         [&]
+         {
+             const auto at = rig.pointIn (*valueBox, (float) valueBox->getWidth() * 0.5f, 2.0f);
+             rig.mouse->click (at.x, at.y);
+         },
+         {valueBox->valueText}},
+        {"split point",
+         [&]
+         {
+             const auto at =
+                 rig.pointIn (zoneStrip, (float) zoneStrip.getWidth() * 0.5f, (float) zoneStrip.getHeight() * 0.5f);
+             rig.mouse->click (at.x, at.y);
+         },
+         {ParDes::KeyListCol (splitNote)}},
+        {"bank slot category",
+         [&]
+         {
+             rig.click (rig.barButton (MainComp::banksButtonId)); // on bank B, the current one
+             auto& grid = rig.main().getBankBrowser().getGrid();
+             const auto at = rig.pointIn (grid, (float) grid.columnX (2) + 10.0f, 3.0f * 26.0f + 13.0f);
+             rig.mouse->click (at.x, at.y, juce::ModifierKeys::rightButtonModifier);
+         },
+         {ParDes::CategoryName (19)}},
+        {"write dialog category",
+         [&]
+         {
+             rig.click (rig.barButton (MainComp::banksButtonId));
+             rig.click (rig.barButton (MainComp::writeButtonId));
+             ASSERT_NE (rig.main().getWriteDialog(), nullptr);
+             rig.clickLcdField (rig.main().getWriteDialog()->getLcd(), LCD_Comp::categoryClicked);
+         },
+         {ParDes::CategoryName (12)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.open();
+        ASSERT_NE (waitForMenu(), nullptr);
+        EXPECT_EQ (tickedRows(), c.ticked);
+        dismissMenus();
+    }
 }
 
 TEST (CommandMenus, TheChannelItemSetsTheChannelTheLabelAndTheSetting)

@@ -11,6 +11,7 @@
 #include "data/PrintableText.h"
 #include "files/AllDataFile.h"
 #include "files/FileMan.h"
+#include "widgets/KorvaneLookAndFeel.h"
 
 #include <filesystem>
 
@@ -443,11 +444,20 @@ TEST (LibraryWindow, RenameDeleteAndClearAskFirst)
     rig.clickRow (page.getList(), 1);
     rig.clickOn (*page.findButton (LibClass::renameId));
     ASSERT_TRUE (page.isPromptShown());
-    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Rename Horn Stab       :");
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Rename Horn Stab:");
     EXPECT_EQ (page.getPrompt()->getText(), "Horn Stab       ");
     page.getPrompt()->getEditor().setText ("Stab Two");
     ASSERT_TRUE (page.getPrompt()->isCategoryShown());
-    rig.choosePromptCategory (*page.getPrompt(), 9);
+    const auto strip = page.getPrompt()->getCategoryArea();
+    rig.clickAt (*page.getPrompt(), (float) strip.getCentreX(), (float) strip.getCentreY());
+    ASSERT_NE (waitForMenu(), nullptr);
+    std::vector<juce::String> ticked;
+    for (const auto& row : openMenuRows())
+        if (row.ticked)
+            ticked.push_back (row.text);
+    EXPECT_EQ (ticked, std::vector<juce::String>{ParDes::CategoryName (3)});
+    ASSERT_TRUE (chooseMenuItem (ParDes::CategoryName (9)));
+    LibraryRig::waitForMenusToClose();
     rig.answer (*page.getPrompt(), "OK");
     EXPECT_EQ (library.NAME (1), "Stab Two        ");
     EXPECT_EQ (library.CAT (1), 9);
@@ -455,11 +465,11 @@ TEST (LibraryWindow, RenameDeleteAndClearAskFirst)
     EXPECT_EQ (page.getLibrary().getViewMode(), StsFile::viewAll);
     EXPECT_EQ (page.getLibrary().getSelectedRecord(), 1);
 
-    // Delete asks with the full name; CANCEL keeps, OK removes.
+    // Delete asks with the name; CANCEL keeps, OK removes.
     rig.clickOn (page.getCategories().getButton (CatContainer::listAll));
     rig.clickRow (page.getList(), 0);
     rig.clickOn (*page.findButton (LibClass::deleteId));
-    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Delete Brass Wall       ?");
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Delete Brass Wall ?");
     rig.answer (*page.getPrompt(), "CANCEL");
     EXPECT_EQ (library.getCount(), 3);
     rig.clickOn (*page.findButton (LibClass::deleteId));
@@ -730,6 +740,40 @@ TEST (LibraryWindow, ABigLibraryScrollsAndPaintsOnlyTheRowsInView)
     auto snapshot = list.createComponentSnapshot (list.getLocalBounds());
     EXPECT_LE (list.rowsLastPainted(), list.getVisibleRows() + 1);
     EXPECT_GT (list.rowsLastPainted(), 0);
+
+    // Numbers of five and six digits are drawn at their size, clear of the
+    // names: in each row, the first ink (the number) is as wide as its text
+    // and blank columns follow it before the name.
+    for (int shown = list.getVisibleRows() - 2; shown < list.getVisibleRows(); ++shown)
+    {
+        const int row = list.getTopRow() + shown;
+        const auto number = juce::String (row + 1);
+        SCOPED_TRACE (number);
+        const int top = shown * ProgramRowList::rowHeight + 10, bottom = top + 16;
+        const auto boxColour = snapshot.getPixelAt (4, top);
+        const auto blank = [&] (int x)
+        {
+            for (int y = top; y < bottom; ++y)
+                if (snapshot.getPixelAt (x, y) != boxColour)
+                    return false;
+            return true;
+        };
+        int x = 5;
+        while (x < list.rowsWidth() && blank (x))
+            ++x;
+        const int numberLeft = x;
+        int gap = 0;
+        while (x < list.rowsWidth() && gap < 4)
+            gap = blank (x++) ? gap + 1 : 0;
+        const int numberInk = x - 4 - numberLeft;
+        const float numberWidth = KorvaneLookAndFeel::arial (14.0f).getStringWidthFloat (number);
+        EXPECT_GE ((float) numberInk, numberWidth - 3.0f);
+        EXPECT_LE ((float) numberInk, numberWidth + 1.0f);
+        int nameLeft = x;
+        while (nameLeft < list.rowsWidth() && blank (nameLeft))
+            ++nameLeft;
+        EXPECT_LT (nameLeft, list.rowsWidth() - 60) << "no name after the number";
+    }
 
     rig.clickOn (page.getCategories().getButton (25));
     EXPECT_EQ (list.getNumRows(), page.getLibrary().getCategoryCount (25));

@@ -156,3 +156,37 @@ TEST (WriteDialog, EveryButtonStaysInsideAtEveryWindowSize)
         }
     }
 }
+
+TEST (WriteDialog, ASlotIsChosenAndWrittenInTheSmallestWindows)
+{
+    struct Case
+    {
+        int width, height, bank, program;
+    };
+    for (const auto& c : {Case{460, 184, 1, 40}, Case{452, 150, 0, 127}})
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
+        CommandRig rig (c.width, c.height);
+        rig.hub().programBank->Patch_Set (CommandRig::recordNamed ("Small Window", c.program));
+        auto& dialog = openWriteDialog (rig);
+        auto& grid = dialog.getGrid();
+        ASSERT_TRUE (grid.isShowing());
+        ASSERT_GE (grid.getHeight(), 2 * 26);
+
+        // The bank's button, then the wheel down to the slot and a click on it.
+        rig.click (c.bank == 0 ? dialog.getBankAButton() : dialog.getBankBButton());
+        const auto overGrid = rig.pointIn (grid, 100.0f, 13.0f);
+        for (int i = 0; i < 200 && grid.getTopRow() + grid.getHeight() / 26 <= c.program; ++i)
+            rig.mouse->wheel (overGrid.x, overGrid.y, -1);
+        clickRow (rig, grid, c.program - grid.getTopRow());
+        EXPECT_EQ (dialog.getLcd().getNumberText(), LCD_Comp::numberText (c.bank, c.program));
+
+        rig.click (dialog.getWriteButton());
+        pumpMessages (20);
+        rig.settle();
+        EXPECT_EQ (rig.main().getWriteDialog(), nullptr);
+        const auto written = rig.hub().banks[c.bank]->GetData (c.program);
+        EXPECT_EQ (Qor_Program::nameFromBytes (written, 184), "Small Window    ");
+        EXPECT_TRUE (CommandRig::modelHolds (rig.model.program (c.bank, c.program), written));
+    }
+}

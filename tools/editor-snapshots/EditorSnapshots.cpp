@@ -8,13 +8,16 @@
 //
 // writes editor-0.37.png, editor-0.80.png, editor-1.00.png and editor-1.20.png
 // (the scale is the window width / 1216), showing the first factory program
-// and the keyboard drawer below it; banks-<scale>.png and write-<scale>.png
+// and the keyboard drawer below it, and the same files for small windows
+// (editor-452x150.png, -460x184, -608x346 and -800x455); bar-off-<width>.png
+// and bar-on-<width>.png with the application bar off and on line; banks-<scale>.png and write-<scale>.png
 // with the bank browser and the write dialog open; seq-<scale>.png and
 // seq-large-<scale>.png with the sequencer page; flash-<section>-<scale>.png
 // with a section enlarged; menu-program.png and menu-bank-cell.png, two
 // of the menus as they open; and the library window's pages (library*.png,
 // presets.png, set-current.png).
 
+#include "device/UpdateCodes.h"
 #include "device/VirtualMidiBackend.h"
 #include "editor/EditorPanelLayout.h"
 #include "editor/Lib_Manager_Win.h"
@@ -160,22 +163,36 @@ int main (int argc, char** argv)
 
         struct Size
         {
-            const char* scale;
-            int width;
+            const char* scale; // names the files
+            int width, height; // 0: tall enough for the page and the whole keyboard drawer below it
         };
-        for (const auto& size : {Size{"0.37", 452}, Size{"0.80", 973}, Size{"1.00", 1216}, Size{"1.20", 1459}})
+        for (const auto& size : {Size{"0.37", 452, 0}, Size{"0.80", 973, 0}, Size{"1.00", 1216, 0},
+                                 Size{"1.20", 1459, 0}, Size{"452x150", 452, 150}, Size{"460x184", 460, 184},
+                                 Size{"608x346", 608, 346}, Size{"800x455", 800, 455}})
         {
-            // Tall enough for the program page and, below it, the whole keyboard drawer.
             processor.editorWidth = size.width;
-            processor.editorHeight = juce::jmin (
-                korvane::TonexaAudioProcessorEditor::maximumHeight,
-                (int) ((float) size.width * (float) drawerBottom / (float) korvane::EditorPanelLayout::designWidth));
+            processor.editorHeight = size.height > 0
+                                         ? size.height
+                                         : juce::jmin (korvane::TonexaAudioProcessorEditor::maximumHeight,
+                                                       (int) ((float) size.width * (float) drawerBottom /
+                                                              (float) korvane::EditorPanelLayout::designWidth));
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             auto& main = static_cast<korvane::TonexaAudioProcessorEditor&> (*editor).getMainComp();
             const auto snap = [&] (const juce::String& name)
             { return writeSnapshot (*editor, folder.getChildFile (name + "-" + size.scale + ".png")); };
 
-            bool written = snap ("editor");
+            // The application bar alone, off line and on line.
+            const auto snapBar = [&] (const juce::String& name)
+            {
+                auto& bar = main.getAppBar();
+                return writeSnapshot (bar, folder.getChildFile (name + "-" + juce::String (size.width) + ".png"));
+            };
+            main.Update_From_State (korvane::UpdateCode::pollSent);
+            bool written = snapBar ("bar-off");
+            main.Update_From_State (korvane::UpdateCode::globalsAnswered);
+            written = written && snapBar ("bar-on");
+
+            written = written && snap ("editor");
             main.Show_Window (korvane::MainComp::banksWindowId, true, 0);
             written = written && snap ("banks");
             main.Show_Window (korvane::MainComp::banksWindowId, false, 0);
