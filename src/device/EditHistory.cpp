@@ -443,7 +443,8 @@ namespace korvane
         store.forEachRun (
             [&hash] (const unsigned char* bytes, size_t numBytes)
             {
-                const auto h = std::hash<std::string_view>() (std::string_view (reinterpret_cast<const char*> (bytes), numBytes));
+                const auto h =
+                    std::hash<std::string_view>() (std::string_view (reinterpret_cast<const char*> (bytes), numBytes));
                 hash = (hash ^ (std::uint64_t) h) * 0x100000001b3ull;
             });
         return hash;
@@ -509,8 +510,8 @@ namespace korvane
         // size and the records in the changed place.
         const auto& held = toAfter ? change.removed : change.inserted;
         const auto& wanted = toAfter ? change.inserted : change.removed;
-        const int heldCount = toAfter ? change.countBefore
-                                      : change.countBefore - change.numRemoved() + change.numInserted();
+        const int heldCount =
+            toAfter ? change.countBefore : change.countBefore - change.numRemoved() + change.numInserted();
 
         if (libraryRevision != (toAfter ? change.revisionBefore : change.revisionAfter) ||
             libraryStore->getCount() != heldCount || !libraryStore->holdsRecords (change.first, held))

@@ -102,7 +102,8 @@ namespace korvane
         if (!change())
             return;
 
-        history.recordLibraryChange (name, std::move (entry), library.getLibrary().getCount() - countBefore + numRemoved);
+        history.recordLibraryChange (name, std::move (entry),
+                                     library.getLibrary().getCount() - countBefore + numRemoved);
         if (const auto text = history.takeMessage(); text.isNotEmpty())
             setHint (text);
     }
@@ -262,8 +263,8 @@ namespace korvane
     void LibClass::replaceWithStaged()
     {
         const int count = library.getLibrary().getCount();
-        const auto name = count > 0 ? juce::String ("Replace Library")
-                                    : "Import " + programsText (library.getStaging().getCount());
+        const auto name =
+            count > 0 ? juce::String ("Replace Library") : "Import " + programsText (library.getStaging().getCount());
         recordChange (name, 0, count,
                       [this]
                       {
@@ -478,9 +479,8 @@ namespace korvane
         else if (id == deletePromptId && library.hasValidSelection())
         {
             const int record = library.getSelectedRecord();
-            recordChange (EditHistory::programEntryName (
-                              "Delete", toByteArray (library.getLibrary().GET_ITEM (record))),
-                          record, 1,
+            const auto removed = toByteArray (library.getLibrary().GET_ITEM (record));
+            recordChange (EditHistory::programEntryName ("Delete", removed), record, 1,
                           [this]
                           {
                               library.removeItem();

@@ -409,7 +409,8 @@ namespace korvane
             return false;
 
         for (int i = 0; i < n; ++i)
-            if (std::memcmp (recordAt (first + i), static_cast<const unsigned char*> (records.getData()) + (size_t) i * recordSize,
+            if (std::memcmp (recordAt (first + i),
+                             static_cast<const unsigned char*> (records.getData()) + (size_t) i * recordSize,
                              (size_t) recordSize) != 0)
                 return false;
         return true;
@@ -429,7 +430,8 @@ namespace korvane
 
         for (const auto* block : {&records, &tail})
             for (int i = 0; i < (int) (block->getSize() / recordSize); ++i)
-                std::memcpy (recordAt (count++), static_cast<const unsigned char*> (block->getData()) + (size_t) i * recordSize,
+                std::memcpy (recordAt (count++),
+                             static_cast<const unsigned char*> (block->getData()) + (size_t) i * recordSize,
                              (size_t) recordSize);
 
         rebuildIndex();
