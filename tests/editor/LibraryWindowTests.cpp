@@ -1144,9 +1144,23 @@ TEST (LibraryHistory, AnEntryFollowsTheLibraryAcrossEditorsAndIsSkippedOnceTheLi
     EXPECT_EQ (library->getCount(), 0);
     EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().startsWith ("Redo Delete 'Brass Wall' skipped"));
 
+    // The file holding the same number of programs, the place the entry
+    // changed untouched, only in another order: the library is still not the
+    // one the entry left.
+    const auto threeFile = rig.writeLibraryFile ("three.k_l", threePrograms);
+    rig.loadLibraryFile (rig.libraryPage(), threeFile);
+    deleteFirst();
+    library = &reopen ([] { LibraryRig::writeDefaultLibrary (libraryImage ({threePrograms[2], threePrograms[1]})); });
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    ASSERT_EQ (library->getCount(), 2);
+    EXPECT_EQ (toByteArray (library->GET_ITEM (0)), threePrograms[2]);
+    EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().endsWith ("skipped: the library has changed since"));
+
     // Changed behind the open window's back (its store read another way),
     // an entry made on it is skipped as well.
-    rig.loadLibraryFile (rig.libraryPage(), rig.writeLibraryFile ("three.k_l", threePrograms));
+    rig.clickOn (*rig.libraryPage().findButton (LibClass::clearAllId));
+    rig.answer (*rig.libraryPage().getPrompt(), "NO");
+    rig.loadLibraryFile (rig.libraryPage(), threeFile);
     ASSERT_EQ (library->getCount(), 3);
     deleteFirst();
     library->splice (0, 2, {});
