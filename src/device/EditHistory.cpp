@@ -2,8 +2,10 @@
 #include "MidiCntrState.h"
 #include "data/ParamTable.h"
 #include "data/QorProgram.h"
+#include "library/Lib_Prog_Obj.h"
 
 #include <climits>
+#include <string_view>
 
 namespace korvane
 {
@@ -29,6 +31,8 @@ namespace korvane
             size += programBefore.record.size() + programAfter.record.size();
         for (const auto& slot : slots)
             size += (int) sizeof (SlotChange) + slot.before.size() + slot.after.size();
+        if (library != nullptr)
+            size += (int) sizeof (LibraryChange) + (int) (library->removed.getSize() + library->inserted.getSize());
         return size;
     }
 
@@ -41,6 +45,14 @@ namespace korvane
         EntryAction (EditHistory& ownerToUse, Entry entryToKeep, const juce::String& entryName, bool alreadyDone)
             : owner (ownerToUse), entry (std::move (entryToKeep)), name (entryName), done (alreadyDone)
         {
+            if (entry.library != nullptr)
+                ++owner.libraryEntries;
+        }
+
+        ~EntryAction() override
+        {
+            if (entry.library != nullptr)
+                --owner.libraryEntries;
         }
 
         bool perform() override
@@ -137,7 +149,7 @@ namespace korvane
                                            [] (const SlotChange& s) { return s.before == s.after; }),
                            entry.slots.end());
 
-        if (!entry.hasProgram && entry.slots.empty() && entry.params.empty())
+        if (!entry.hasProgram && entry.slots.empty() && entry.params.empty() && entry.library == nullptr)
             return;
 
         comparing = false;
@@ -334,6 +346,12 @@ namespace korvane
     //==============================================================================
     void EditHistory::apply (const Entry& entry, bool toAfter, const juce::String& name)
     {
+        if (entry.library != nullptr)
+        {
+            applyLibrary (*entry.library, toAfter, name);
+            return;
+        }
+
         // A slot that holds something else by now (a bank replaced in a way
         // the history does not hold) is never written over.
         if (!entry.slots.empty() && !slotsMatch (entry.slots, toAfter))
@@ -395,6 +413,120 @@ namespace korvane
 
         if (onParametersRestored != nullptr && !changed.empty())
             onParametersRestored (changed);
+    }
+
+    //==============================================================================
+    void EditHistory::attachLibrary (Lib_Prog_Obj& store, std::function<void (int)> onChanged)
+    {
+        // A new store is a new state unless it holds exactly what the last
+        // one left (the library file written at closing, read back unchanged).
+        if (libraryEntries == 0 || libraryFingerprint (store) != libraryLeft)
+            libraryRevision = ++lastLibraryRevision;
+
+        libraryStore = &store;
+        libraryChanged = std::move (onChanged);
+    }
+
+    void EditHistory::detachLibrary (const Lib_Prog_Obj& store)
+    {
+        if (libraryStore != &store)
+            return;
+
+        libraryLeft = libraryEntries > 0 ? libraryFingerprint (store) : 0;
+        libraryStore = nullptr;
+        libraryChanged = nullptr;
+    }
+
+    std::uint64_t EditHistory::libraryFingerprint (const Lib_Prog_Obj& store) const
+    {
+        std::uint64_t hash = (std::uint64_t) store.getCount();
+        store.forEachRun (
+            [&hash] (const unsigned char* bytes, size_t numBytes)
+            {
+                const auto h =
+                    std::hash<std::string_view>() (std::string_view (reinterpret_cast<const char*> (bytes), numBytes));
+                hash = (hash ^ (std::uint64_t) h) * 0x100000001b3ull;
+            });
+        return hash;
+    }
+
+    bool EditHistory::canKeepLibraryChange (juce::int64 numRecords) noexcept
+    {
+        return numRecords * recordSize + (juce::int64) sizeof (EntryAction) + (juce::int64) sizeof (Entry) +
+                   (juce::int64) sizeof (LibraryChange) + 256 <=
+               (juce::int64) maxBytes;
+    }
+
+    std::unique_ptr<EditHistory::LibraryChange> EditHistory::beginLibraryChange (int first, int numRemoved)
+    {
+        if (libraryStore == nullptr || applying || !canKeepLibraryChange (numRemoved))
+            return {};
+
+        auto change = std::make_unique<LibraryChange>();
+        change->first = first;
+        change->countBefore = libraryStore->getCount();
+        change->removed = libraryStore->copyRecords (first, numRemoved);
+        change->revisionBefore = libraryRevision;
+        return change;
+    }
+
+    void EditHistory::recordLibraryChange (const juce::String& name, std::unique_ptr<LibraryChange> change,
+                                           int numInserted)
+    {
+        if (applying || libraryStore == nullptr)
+            return;
+
+        // The store is in a new state either way: entries made before
+        // apply to the state recorded here or to none.
+        libraryRevision = ++lastLibraryRevision;
+
+        if (change == nullptr || !canKeepLibraryChange ((juce::int64) change->numRemoved() + numInserted))
+        {
+            clear();
+            message = name + " cannot be undone";
+            return;
+        }
+
+        change->inserted = libraryStore->copyRecords (change->first, numInserted);
+        change->revisionAfter = libraryRevision;
+        if (change->removed == change->inserted)
+            return;
+
+        Entry entry;
+        entry.library = std::move (change);
+        record (name, std::move (entry));
+    }
+
+    bool EditHistory::applyLibrary (const LibraryChange& change, bool toAfter, const juce::String& name)
+    {
+        const auto skipped = (toAfter ? "Redo " : "Undo ") + name + " skipped: ";
+        if (libraryStore == nullptr)
+        {
+            message = skipped + "the library is not open";
+            return false;
+        }
+
+        // The store must hold exactly the side the entry left: its state, its
+        // size and the records in the changed place.
+        const auto& held = toAfter ? change.removed : change.inserted;
+        const auto& wanted = toAfter ? change.inserted : change.removed;
+        const int heldCount =
+            toAfter ? change.countBefore : change.countBefore - change.numRemoved() + change.numInserted();
+
+        if (libraryRevision != (toAfter ? change.revisionBefore : change.revisionAfter) ||
+            libraryStore->getCount() != heldCount || !libraryStore->holdsRecords (change.first, held))
+        {
+            message = skipped + "the library has changed since";
+            return false;
+        }
+
+        const juce::ScopedValueSetter<bool> setter (applying, true);
+        libraryStore->splice (change.first, (int) (held.getSize() / recordSize), wanted);
+        libraryRevision = toAfter ? change.revisionAfter : change.revisionBefore;
+
+        if (libraryChanged != nullptr)
+            libraryChanged (change.first);
+        return true;
     }
 
     bool EditHistory::slotsMatch (const std::vector<SlotChange>& slots, bool holdingBefore) const

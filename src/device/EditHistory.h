@@ -10,6 +10,7 @@
 
 namespace korvane
 {
+    class Lib_Prog_Obj;
     class MidiCntrState;
     class ProgramReplacement;
 
@@ -48,6 +49,20 @@ namespace korvane
             ByteArray before, after;
         };
 
+        /** A change of the library store: the records from first on that it
+            took out, and those it put in their place. The revisions tell the
+            store's state before and after, so the entry is applied only to
+            the store it was made on, holding what the entry left. */
+        struct LibraryChange
+        {
+            int first = 0, countBefore = 0;
+            juce::MemoryBlock removed, inserted;
+            juce::int64 revisionBefore = 0, revisionAfter = 0;
+
+            int numRemoved() const noexcept { return (int) (removed.getSize() / recordSize); }
+            int numInserted() const noexcept { return (int) (inserted.getSize() / recordSize); }
+        };
+
         /** What one entry changed. */
         struct Entry
         {
@@ -58,8 +73,9 @@ namespace korvane
             /** Whether the slots are also in the synthesizer's memory (a write),
                 so undo and redo send them there too. */
             bool slotsInSynth = false;
+            std::shared_ptr<const LibraryChange> library;
 
-            bool isParametersOnly() const noexcept { return !hasProgram && slots.empty(); }
+            bool isParametersOnly() const noexcept { return !hasProgram && slots.empty() && library == nullptr; }
             int sizeInBytes() const noexcept;
         };
 
@@ -103,6 +119,27 @@ namespace korvane
         ProgramState currentProgram() const;
         /** A bank slot's record now (empty for a slot that does not exist). */
         ByteArray slotRecord (int bank, int program) const;
+
+        //==============================================================================
+        /** The library window's store while the window exists. A store that
+            holds what the last one held when it went (the library file read
+            back) keeps its entries; any other store makes them stale.
+            onChanged is told the first record an undo or redo changed. */
+        void attachLibrary (Lib_Prog_Obj& store, std::function<void (int first)> onChanged);
+        void detachLibrary (const Lib_Prog_Obj& store);
+
+        /** Whether a library change taking out and putting in this many
+            records can be an entry within the bound. */
+        static bool canKeepLibraryChange (juce::int64 numRecords) noexcept;
+        /** Notes records [first, first + numRemoved) of the attached store
+            before it changes; null when there is no store or the entry
+            could not be kept. */
+        std::unique_ptr<LibraryChange> beginLibraryChange (int first, int numRemoved);
+        /** The store changed: numInserted records now stand at the change's
+            first place. Records the entry, or, for a change that could not
+            be kept (change null), clears the history, as the store it holds
+            entries for is gone, and says so in message(). */
+        void recordLibraryChange (const juce::String& name, std::unique_ptr<LibraryChange> change, int numInserted);
 
         //==============================================================================
         bool canUndo() const { return undoManager.canUndo(); }
@@ -149,6 +186,10 @@ namespace korvane
             the edit-buffer dump when that is fewer bytes. Returns the bytes. */
         int sendParameters (const std::vector<int>& indices);
         void perform (std::unique_ptr<EntryAction> action, const juce::String& name, bool startsEntry);
+        /** Puts one side of a library change into the store; false (and
+            message() says why) when the store does not hold the other side. */
+        bool applyLibrary (const LibraryChange& change, bool toAfter, const juce::String& name);
+        std::uint64_t libraryFingerprint (const Lib_Prog_Obj& store) const;
 
         MidiCntrState& hub;
         juce::UndoManager undoManager;
@@ -162,6 +203,14 @@ namespace korvane
         bool comparing = false;
         ByteArray comparedEdit; // the edited program while the stored one is shown
         double expectedUntilMs = 0.0;
+
+        Lib_Prog_Obj* libraryStore = nullptr;
+        std::function<void (int)> libraryChanged;
+        // The attached store's state, and the last state number given out.
+        juce::int64 libraryRevision = 0, lastLibraryRevision = 0;
+        // What the store held when it went; compared only while entries for it remain.
+        std::uint64_t libraryLeft = 0;
+        int libraryEntries = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistory)
     };

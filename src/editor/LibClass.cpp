@@ -26,6 +26,11 @@ namespace korvane
         constexpr int rightColumnX = 400;
         constexpr int categoryY = 140, categoryWidth = 440, categoryHeight = 380, categoryRowSpacing = 10;
 
+        juce::String programsText (int n)
+        {
+            return juce::String (n) + (n == 1 ? " Program" : " Programs");
+        }
+
         /** The number of records in a file of n bytes after the start marker. */
         int wholeRecordsIn (juce::int64 fileSize)
         {
@@ -49,6 +54,7 @@ namespace korvane
 
         library.addListener (this);
         library.Load_Library_Default_File();
+        hub.history().attachLibrary (library.getLibrary(), [this] (int first) { historyApplied (first); });
         list.rowsChanged (true);
         setSize (500, 600);
         Keep_Status();
@@ -58,6 +64,7 @@ namespace korvane
     {
         library.removeListener (this);
         saveDefaultIfChanged();
+        hub.history().detachLibrary (library.getLibrary());
     }
 
     //==============================================================================
@@ -83,6 +90,30 @@ namespace korvane
         list.rowsChanged (false);
         list.showRow (library.getSelectedRow());
         Keep_Status();
+    }
+
+    void LibClass::recordChange (const juce::String& name, int first, int numRemoved,
+                                 const std::function<bool()>& change)
+    {
+        auto& history = hub.history();
+        const int countBefore = library.getLibrary().getCount();
+        auto entry = history.beginLibraryChange (first, numRemoved);
+
+        if (!change())
+            return;
+
+        history.recordLibraryChange (name, std::move (entry),
+                                     library.getLibrary().getCount() - countBefore + numRemoved);
+        if (const auto text = history.takeMessage(); text.isNotEmpty())
+            setHint (text);
+    }
+
+    void LibClass::historyApplied (int first)
+    {
+        // The rows are rebuilt in the same view; the changed place is
+        // selected without loading it.
+        library.reselectAfterChange (juce::jmin (first, library.getLibrary().getCount() - 1));
+        libraryChanged();
     }
 
     void LibClass::showAll()
@@ -231,21 +262,37 @@ namespace korvane
 
     void LibClass::replaceWithStaged()
     {
-        if (library.from_m_Lib_to_LIB (false))
-        {
-            caption.setText ({});
-            libraryChanged();
-        }
+        const int count = library.getLibrary().getCount();
+        const auto name =
+            count > 0 ? juce::String ("Replace Library") : "Import " + programsText (library.getStaging().getCount());
+        recordChange (name, 0, count,
+                      [this]
+                      {
+                          if (!library.from_m_Lib_to_LIB (false))
+                              return false;
+                          caption.setText ({});
+                          libraryChanged();
+                          return true;
+                      });
     }
 
     void LibClass::appendStaged()
     {
-        if (library.from_m_Lib_to_LIB (true))
-        {
-            caption.setText ({});
-            libraryChanged();
-        }
-        else
+        const int count = library.getLibrary().getCount();
+        bool appended = false;
+        recordChange ("Merge " + programsText (library.getStaging().getCount()), count, 0,
+                      [this, &appended]
+                      {
+                          appended = library.from_m_Lib_to_LIB (true);
+                          if (appended)
+                          {
+                              caption.setText ({});
+                              libraryChanged();
+                          }
+                          return appended;
+                      });
+
+        if (!appended)
         {
             setHint ("The library holds at most " + juce::String (StsFile::maximumRecords)
                               + " programs: nothing was added.");
@@ -323,26 +370,45 @@ namespace korvane
 
         // Selecting the new row loads it, so the current program takes the
         // name and category given here.
-        library.addItem (newName, toMemoryBlock (record));
-        libraryChanged();
+        const int count = library.getLibrary().getCount();
+        recordChange (EditHistory::programEntryName ("Add", program.record), count, 0,
+                      [&]
+                      {
+                          library.addItem (newName, toMemoryBlock (record));
+                          libraryChanged();
+                          return true;
+                      });
     }
 
     void LibClass::clearAll()
     {
         if (!library.getLibrary().isEmpty())
+        {
             ask ("Save Current Library?", {}, "CANCEL", "YES", "NO", -1, clearPromptId, clearSub);
+            if (!EditHistory::canKeepLibraryChange (library.getLibrary().getCount()))
+                setHint ("CLEAR ALL of " + programsText (library.getLibrary().getCount()) + " cannot be undone.");
+        }
         else
             emptyLibrary();
     }
 
     void LibClass::emptyLibrary()
     {
-        const bool hadRecords = !library.getLibrary().isEmpty();
-        library.getLibrary().clear();
-        showAll();
+        const int count = library.getLibrary().getCount();
+        if (count == 0)
+        {
+            showAll();
+            return;
+        }
 
-        if (hadRecords)
-            changedSinceSaved = true;
+        recordChange ("Clear All", 0, count,
+                      [this]
+                      {
+                          library.getLibrary().clear();
+                          showAll();
+                          changedSinceSaved = true;
+                          return true;
+                      });
     }
 
     //==============================================================================
@@ -410,10 +476,17 @@ namespace korvane
                         safe->emptyLibrary();
                 });
         }
-        else if (id == deletePromptId)
+        else if (id == deletePromptId && library.hasValidSelection())
         {
-            library.removeItem();
-            libraryChanged();
+            const int record = library.getSelectedRecord();
+            const auto removed = toByteArray (library.getLibrary().GET_ITEM (record));
+            recordChange (EditHistory::programEntryName ("Delete", removed), record, 1,
+                          [this]
+                          {
+                              library.removeItem();
+                              libraryChanged();
+                              return true;
+                          });
         }
         else if (id == renamePromptId)
         {
@@ -422,8 +495,15 @@ namespace korvane
                 // The list stays where the musician was: same category (or
                 // all records), same rows in view, the renamed row selected.
                 const int record = library.getSelectedRecord();
-                library.getLibrary().RENAME (record, text);
-                library.getLibrary().SETCAT (record, category);
+                const auto old = toByteArray (library.getLibrary().GET_ITEM (record));
+                const bool renamed = printableText (library.getLibrary().NAME (record)).trimEnd() != text.trimEnd();
+                recordChange (EditHistory::programEntryName (renamed ? "Rename" : "Category", old), record, 1,
+                              [&]
+                              {
+                                  library.getLibrary().RENAME (record, text);
+                                  library.getLibrary().SETCAT (record, category);
+                                  return true;
+                              });
                 changedSinceSaved = true;
                 const int top = list.getTopRow();
                 library.reselectAfterChange (record);

@@ -121,6 +121,11 @@ namespace korvane
         void reportLibraryFile (const juce::File& file);
         void libraryChanged();
         void showAll();
+        /** Makes a change of the records from first on one entry of the edit
+            history; change() returns whether it changed the library. */
+        void recordChange (const juce::String& name, int first, int numRemoved, const std::function<bool()>& change);
+        /** An undo or redo changed the library from record first on. */
+        void historyApplied (int first);
 
         MidiCntrState& hub;
         StsFile library;

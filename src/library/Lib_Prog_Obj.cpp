@@ -390,6 +390,54 @@ namespace korvane
             appendRecord (other.recordAt (i));
     }
 
+    juce::MemoryBlock Lib_Prog_Obj::copyRecords (int first, int n) const
+    {
+        if (first < 0 || n < 0 || n > count - first)
+            return {};
+
+        juce::MemoryBlock block ((size_t) n * recordSize);
+        for (int i = 0; i < n; ++i)
+            std::memcpy (static_cast<unsigned char*> (block.getData()) + (size_t) i * recordSize, recordAt (first + i),
+                         (size_t) recordSize);
+        return block;
+    }
+
+    bool Lib_Prog_Obj::holdsRecords (int first, const juce::MemoryBlock& records) const
+    {
+        const auto n = (int) (records.getSize() / recordSize);
+        if (first < 0 || n > count - first)
+            return false;
+
+        for (int i = 0; i < n; ++i)
+            if (std::memcmp (recordAt (first + i),
+                             static_cast<const unsigned char*> (records.getData()) + (size_t) i * recordSize,
+                             (size_t) recordSize) != 0)
+                return false;
+        return true;
+    }
+
+    bool Lib_Prog_Obj::splice (int first, int numRemoved, const juce::MemoryBlock& records)
+    {
+        if (first < 0 || numRemoved < 0 || numRemoved > count - first)
+            return false;
+
+        const auto tail = copyRecords (first + numRemoved, count - first - numRemoved);
+        const auto numTail = count - first - numRemoved;
+        const auto numInserted = (int) (records.getSize() / recordSize);
+
+        ensurePagesFor (first + numInserted + numTail);
+        count = first;
+
+        for (const auto* block : {&records, &tail})
+            for (int i = 0; i < (int) (block->getSize() / recordSize); ++i)
+                std::memcpy (recordAt (count++),
+                             static_cast<const unsigned char*> (block->getData()) + (size_t) i * recordSize,
+                             (size_t) recordSize);
+
+        rebuildIndex();
+        return true;
+    }
+
     void Lib_Prog_Obj::clear()
     {
         // The pages and slots stay for the next fill.

@@ -72,6 +72,14 @@ namespace korvane
         /** Appends the whole records of another list as they are, with no
             duplicate test (the merge of a staged file into the library). */
         void appendAll (const Lib_Prog_Obj& other);
+        /** Records [first, first + n) back to back; empty when they are not all records. */
+        juce::MemoryBlock copyRecords (int first, int n) const;
+        /** Whether records [first, ...) are the whole records of the block. */
+        bool holdsRecords (int first, const juce::MemoryBlock& records) const;
+        /** Takes out numRemoved records at first and puts the whole records
+            of the block in their place; later records keep their order. False
+            (nothing changed) when [first, first + numRemoved) are not all records. */
+        bool splice (int first, int numRemoved, const juce::MemoryBlock& records);
         void clear();
         /** Makes room for this many records in all, so that filling the list
             from a file of known size allocates once. */

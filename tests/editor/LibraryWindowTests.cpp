@@ -7,6 +7,7 @@
 #include "CommandTestSupport.h"
 
 #include "data/ParDes.h"
+#include "device/EditHistory.h"
 #include "data/PrintableText.h"
 #include "files/AllDataFile.h"
 #include "files/FileMan.h"
@@ -970,4 +971,258 @@ TEST (PresetBankWindow, RenameAndTheSetCurrentDialogOfferUntitledForAnUnnamedPro
     rig.answer (*page.getPrompt(), "OK");
     EXPECT_EQ (rig.processor->getProgramName (2), "Two");
     EXPECT_EQ (page.getList().getRowText (2).name, "Two             ");
+}
+
+//==============================================================================
+namespace
+{
+    /** Chooses an item of the editor's EDIT menu, the editor's window in front. */
+    bool chooseEditItem (LibraryRig& rig, const juce::String& text)
+    {
+        rig.mouse->bringToFront();
+        if (!rig.openMenuWith (rig.barButton (MainComp::editButtonId)))
+            return false;
+        const bool chosen = chooseMenuItem (text);
+        if (!chosen)
+            dismissMenus();
+        LibraryRig::waitForMenusToClose();
+        rig.settle();
+        rig.windowMouse->bringToFront();
+        return chosen;
+    }
+
+    juce::MemoryBlock recordsOf (const Lib_Prog_Obj& library)
+    {
+        return library.copyRecords (0, library.getCount());
+    }
+} // namespace
+
+TEST (LibraryHistory, EveryLibraryChangeUndoesAndRedoesThroughTheEditMenu)
+{
+    LibraryRig rig;
+    LibraryRig::writeDefaultLibrary (libraryImage (threePrograms));
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    const auto twoFile = rig.writeLibraryFile ("two.k_l", {recordIn (1, "Solo Line", 9), recordIn (2, "Low Drone", 8)});
+    const auto threeFile = rig.writeLibraryFile ("three.k_l", threePrograms);
+
+    const auto renameSelected = [&] (int row, const juce::String& name, int category)
+    {
+        rig.clickRow (page.getList(), row);
+        rig.clickOn (*page.findButton (LibClass::renameId));
+        page.getPrompt()->getEditor().setText (name);
+        if (category >= 0)
+            rig.choosePromptCategory (*page.getPrompt(), category);
+        rig.answer (*page.getPrompt(), "OK");
+    };
+
+    struct Row
+    {
+        const char* entry;
+        int countAfter;
+        std::function<void()> action;
+    };
+
+    const std::vector<Row> rows = {
+        {"Delete 'Horn Stab'", 2,
+         [&]
+         {
+             rig.clickRow (page.getList(), 1);
+             rig.clickOn (*page.findButton (LibClass::deleteId));
+             rig.answer (*page.getPrompt(), "OK");
+         }},
+        {"Rename 'Brass Wall'", 2, [&] { renameSelected (0, "Brass Two", -1); }},
+        {"Category 'Glass Pad'", 2, [&] { renameSelected (1, "Glass Pad", 9); }},
+        {"Add 'Warm Keys'", 3,
+         [&]
+         {
+             rig.hub().programBank->Patch_Set (recordIn (4, "Warm Keys", 40));
+             rig.clickOn (*page.findButton (LibClass::addCurrentId));
+             rig.answer (*page.getPrompt(), "OK");
+         }},
+        {"Merge 2 Programs", 5,
+         [&]
+         {
+             rig.loadLibraryFile (page, twoFile);
+             rig.answer (*page.getPrompt(), "YES");
+         }},
+        {"Replace Library", 3,
+         [&]
+         {
+             rig.loadLibraryFile (page, threeFile);
+             rig.answer (*page.getPrompt(), "NO");
+             rig.answer (*page.getPrompt(), "NO");
+         }},
+        {"Clear All", 0,
+         [&]
+         {
+             rig.clickOn (*page.findButton (LibClass::clearAllId));
+             rig.answer (*page.getPrompt(), "NO");
+         }},
+        {"Import 2 Programs", 2, [&] { rig.loadLibraryFile (page, twoFile); }},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.entry);
+        const auto before = recordsOf (library);
+        row.action();
+        ASSERT_FALSE (page.isPromptShown());
+        const auto after = recordsOf (library);
+        ASSERT_EQ (library.getCount(), row.countAfter);
+
+        // Undo puts back every record where it was; redo makes the change again.
+        ASSERT_TRUE (chooseEditItem (rig, juce::String ("Undo ") + row.entry));
+        EXPECT_EQ (recordsOf (library), before);
+        EXPECT_EQ (page.getList().getNumRows(), library.getCount());
+        ASSERT_TRUE (chooseEditItem (rig, juce::String ("Redo ") + row.entry));
+        EXPECT_EQ (recordsOf (library), after);
+        EXPECT_EQ (page.getList().getNumRows(), library.getCount());
+        // What was found again (an added record, say) is found by content.
+        for (int i = 0; i < library.getCount(); ++i)
+            EXPECT_EQ (library.indexOfRecord (library.copyRecords (i, 1).getData(), recordSize), i);
+    }
+
+    // The library file written at closing is the library as the last redo left it.
+    const auto last = recordsOf (library);
+    auto image = StsFile::H_KORV_LIB_S();
+    image.append (last.getData(), last.getSize());
+    image.append (StsFile::H_KORV_LIB_E().getData(), (size_t) StsFile::markerSize);
+    EXPECT_EQ (rig.closeEditorAndReadDefaultLibrary(), image);
+}
+
+TEST (LibraryHistory, AnEntryFollowsTheLibraryAcrossEditorsAndIsSkippedOnceTheLibraryChangedElsewhere)
+{
+    LibraryRig rig;
+    LibraryRig::writeDefaultLibrary (libraryImage (threePrograms));
+    // Closes the editor, lets the library file be changed meanwhile, and opens the library again.
+    const auto reopen = [&rig] (const std::function<void()>& whileClosed) -> Lib_Prog_Obj&
+    {
+        rig.windowMouse.reset();
+        rig.closeEditor();
+        whileClosed();
+        rig.openEditor();
+        rig.main().setFileChooser (rig.chooser);
+        rig.mouse.reset();
+        rig.mouse = std::make_unique<MouseDriver> (*rig.editor, MouseDriver::Focus::take);
+        rig.open();
+        return rig.libraryPage().getLibrary().getLibrary();
+    };
+    const auto deleteFirst = [&rig]
+    {
+        auto& page = rig.libraryPage();
+        rig.clickRow (page.getList(), 0);
+        rig.clickOn (*page.findButton (LibClass::deleteId));
+        rig.answer (*page.getPrompt(), "OK");
+    };
+
+    rig.open();
+    deleteFirst();
+
+    // The library read back at the next opening is the one the entry left:
+    // the entry still applies, putting the record back in first place.
+    auto* library = &reopen ([] {});
+    ASSERT_EQ (library->getCount(), 2);
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    ASSERT_EQ (library->getCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (toByteArray (library->GET_ITEM (i)), threePrograms[(size_t) i]) << i;
+
+    // Deleted again, then the library file emptied by someone else (another
+    // instance's CLEAR ALL) before the next opening: the entry is skipped and
+    // says so; the empty library stays empty.
+    deleteFirst();
+    library = &reopen ([] { LibraryRig::writeDefaultLibrary (libraryImage ({})); });
+    ASSERT_EQ (library->getCount(), 0);
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    EXPECT_EQ (library->getCount(), 0);
+    EXPECT_EQ (rig.main().getAppBar().getStatusLabel().getText(),
+               "Undo Delete 'Brass Wall' skipped: the library has changed since");
+    // Nor does its redo apply to a library that never held what it took out.
+    ASSERT_TRUE (chooseEditItem (rig, "Redo Delete 'Brass Wall'"));
+    EXPECT_EQ (library->getCount(), 0);
+    EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().startsWith ("Redo Delete 'Brass Wall' skipped"));
+
+    // The file holding the same number of programs, the place the entry
+    // changed untouched, only in another order: the library is still not the
+    // one the entry left.
+    const auto threeFile = rig.writeLibraryFile ("three.k_l", threePrograms);
+    rig.loadLibraryFile (rig.libraryPage(), threeFile);
+    deleteFirst();
+    library = &reopen ([] { LibraryRig::writeDefaultLibrary (libraryImage ({threePrograms[2], threePrograms[1]})); });
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    ASSERT_EQ (library->getCount(), 2);
+    EXPECT_EQ (toByteArray (library->GET_ITEM (0)), threePrograms[2]);
+    EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().endsWith ("skipped: the library has changed since"));
+
+    // Changed behind the open window's back (its store read another way),
+    // an entry made on it is skipped as well.
+    rig.clickOn (*rig.libraryPage().findButton (LibClass::clearAllId));
+    rig.answer (*rig.libraryPage().getPrompt(), "NO");
+    rig.loadLibraryFile (rig.libraryPage(), threeFile);
+    ASSERT_EQ (library->getCount(), 3);
+    deleteFirst();
+    library->splice (0, 2, {});
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    EXPECT_EQ (library->getCount(), 0);
+    EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().endsWith ("skipped: the library has changed since"));
+}
+
+TEST (LibraryHistory, AClearAllTooLargeToKeepStillAsksAndSaysItCannotBeUndone)
+{
+    LibraryRig rig;
+    // A library larger than an entry can hold, made as a musician would: a
+    // library file read at opening and merged with itself (a file of it
+    // alone stays below the largest file read).
+    int records = 0;
+    while (EditHistory::canKeepLibraryChange (records))
+        records += 1000;
+    const int half = records / 2 + 1;
+    std::vector<ByteArray> programs;
+    auto record = recordIn (5, "Big", 1);
+    for (int i = 0; i < half; ++i)
+    {
+        record.set (0, (unsigned char) (i & 0x7F));
+        record.set (1, (unsigned char) ((i >> 7) & 0x7F));
+        record.set (2, (unsigned char) ((i >> 14) & 0x7F));
+        programs.push_back (record);
+    }
+    records = 2 * half;
+    LibraryRig::writeDefaultLibrary (libraryImage (programs));
+    const auto halfFile = rig.writeLibraryFile ("half.k_l", programs);
+    programs.clear();
+
+    rig.open();
+    auto& page = rig.libraryPage();
+    auto& library = page.getLibrary().getLibrary();
+    rig.loadLibraryFile (page, halfFile);
+    rig.answer (*page.getPrompt(), "YES");
+    ASSERT_EQ (library.getCount(), records);
+
+    // An earlier entry: a rename.
+    rig.clickRow (page.getList(), 0);
+    rig.clickOn (*page.findButton (LibClass::renameId));
+    page.getPrompt()->getEditor().setText ("First");
+    rig.answer (*page.getPrompt(), "OK");
+    ASSERT_EQ (rig.hub().history().undoText(), "Undo Rename 'Big'");
+
+    // The question comes first, its hint line says what is at stake ...
+    rig.clickOn (*page.findButton (LibClass::clearAllId));
+    ASSERT_TRUE (page.isPromptShown());
+    EXPECT_EQ (page.getPrompt()->getTitleLabel().getText(), "Save Current Library?");
+    EXPECT_EQ (page.getHint(), "CLEAR ALL of " + juce::String (records) + " Programs cannot be undone.");
+    // ... CANCEL keeps everything, the history included ...
+    rig.answer (*page.getPrompt(), "CANCEL");
+    EXPECT_EQ (library.getCount(), records);
+    EXPECT_EQ (rig.hub().history().undoText(), "Undo Rename 'Big'");
+
+    // ... NO empties the library, and no undo could bring back what went
+    // before it: the history is empty and the hint line says so.
+    rig.clickOn (*page.findButton (LibClass::clearAllId));
+    rig.answer (*page.getPrompt(), "NO");
+    EXPECT_EQ (library.getCount(), 0);
+    EXPECT_EQ (page.getHint(), "Clear All cannot be undone");
+    EXPECT_FALSE (rig.hub().history().canUndo());
+    EXPECT_FALSE (rig.hub().history().canRedo());
 }

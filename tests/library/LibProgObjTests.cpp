@@ -163,6 +163,42 @@ TEST (LibProgObjList, RemoveKeepsOrderAndIgnoresNonIndices)
     EXPECT_EQ (list.CAT (0), 0);
 }
 
+TEST (LibProgObjList, SpliceReplacesARunInPlaceAndRefusesRangesOutsideTheList)
+{
+    Lib_Prog_Obj list;
+    for (int seed = 0; seed < 4; ++seed)
+        list.ADD_ITEM (makeRecord (seed));
+    const auto two = list.copyRecords (1, 2);
+    const auto seeds = [] (std::initializer_list<int> s)
+    {
+        std::vector<juce::MemoryBlock> records;
+        for (int seed : s)
+            records.push_back (makeRecord (seed));
+        return records;
+    };
+
+    for (auto [first, removed] : {std::pair{-1, 0}, {0, -1}, {3, 2}, {5, 0}})
+        EXPECT_FALSE (list.splice (first, removed, two)) << first << " " << removed;
+    EXPECT_EQ (contents (list), seeds ({0, 1, 2, 3}));
+    EXPECT_EQ (list.copyRecords (3, 2).getSize(), 0u);
+    EXPECT_FALSE (list.holdsRecords (3, two));
+
+    // Taken out in the middle, put back there, and put in at the end.
+    ASSERT_TRUE (list.splice (1, 2, {}));
+    EXPECT_EQ (contents (list), seeds ({0, 3}));
+    ASSERT_TRUE (list.splice (1, 0, two));
+    EXPECT_EQ (contents (list), seeds ({0, 1, 2, 3}));
+    EXPECT_TRUE (list.holdsRecords (1, two));
+    ASSERT_TRUE (list.splice (4, 0, list.copyRecords (0, 1)));
+    EXPECT_EQ (contents (list), seeds ({0, 1, 2, 3, 0}));
+
+    // The content index follows: each record is found where it now is.
+    ASSERT_TRUE (list.splice (0, 1, makeRecord (9)));
+    for (int seed : {9, 1, 2, 3})
+        EXPECT_GE (list.indexOfRecord (makeRecord (seed).getData(), recordSize), 0) << seed;
+    EXPECT_EQ (list.indexOfRecord (makeRecord (0).getData(), recordSize), 4);
+}
+
 TEST (LibProgObjList, ImportTakesWholeRecordsAfterTheSkip)
 {
     const auto a = makeRecord (1);
