@@ -32,6 +32,15 @@ namespace korvane
         const char* const widestShortStatus = "OFF-LINE";
 
         // PROGRAM and MULTI are built but never shown; BANKS takes their place.
+        // The history buttons sit at the right end, after the status text,
+        // only where all three fit without moving a fixed place.
+        constexpr int historyButtonWidth = 62;
+        constexpr ButtonPlace historyPlaces[] = {
+            {"Undo", AppBar::undoId, StsBut::typeTextButton, 0, true},
+            {"Redo", AppBar::redoId, StsBut::typeTextButton, 0, true},
+            {"Compare", AppBar::compareId, StsBut::typeTextButton, 0, true},
+        };
+
         constexpr ButtonPlace buttonPlaces[] = {
             {"PROGRAM", AppBar::programId, StsBut::typeTextButtonColoured, 40, false},
             {"MULTI", AppBar::multiId, StsBut::typeTextButtonColoured, 40, false},
@@ -86,6 +95,13 @@ namespace korvane
             button->setVisible (place.visible);
         }
 
+        for (const auto& place : historyPlaces)
+        {
+            auto* button = historyButtons.add (new StsBut (place.caption, place.id, place.type, 22));
+            button->InitializeMe (0, buttonY, historyButtonWidth, buttonHeight, true);
+            addChildComponent (*button);
+        }
+
         channelLabel = std::make_unique<StsLabel>();
         channelLabel->InitializeMe ("Arial", "", 12.0f, juce::Colour (0xffffffff), juce::Font::plain,
                                     juce::Justification::centredLeft);
@@ -113,15 +129,27 @@ namespace korvane
         return nullptr;
     }
 
+    StsBut* AppBar::getHistoryButton (int id) const noexcept
+    {
+        for (auto* button : historyButtons)
+            if (button->getId() == id)
+                return button;
+        return nullptr;
+    }
+
     void AppBar::addButtonListener (stsbutChangeListener* listener)
     {
         for (auto* button : buttons)
+            button->addListener (listener);
+        for (auto* button : historyButtons)
             button->addListener (listener);
     }
 
     void AppBar::removeButtonListener (stsbutChangeListener* listener)
     {
         for (auto* button : buttons)
+            button->removeListener (listener);
+        for (auto* button : historyButtons)
             button->removeListener (listener);
     }
 
@@ -160,8 +188,12 @@ namespace korvane
             channelLabel->setBounds (channelX, buttonY, channelWidth, channelHeight);
             const int statusRoom = fixedStatusX < statusX ? statusNeed : juce::jmin (statusWidth, width - statusX);
             statusLabel->setBounds (fixedStatusX, buttonY, statusRoom, statusHeight);
+            placeHistoryButtons();
             return;
         }
+
+        for (auto* button : historyButtons)
+            button->setVisible (false);
 
         // Narrower (the smallest window is 452 pixels): the two labels keep the
         // room their texts need at the right end, and every shown button stays
@@ -186,5 +218,27 @@ namespace korvane
             if (buttonPlaces[i].visible)
                 x += packedWidth + packedGap;
         }
+    }
+
+    void AppBar::placeHistoryButtons()
+    {
+        // They show only where the connection text at its longest still has
+        // room before them, so they do not come and go with the status; the
+        // status label gives up the rest of its room to them.
+        const auto status = statusLabel->getBounds();
+        const int need = historyButtons.size() * (historyButtonWidth + packedGap) - packedGap;
+        const int left = getWidth() - rightMargin - need;
+        const bool fits = left >= status.getX() + labelRoom (*statusLabel, connectedText) + labelGap;
+
+        int x = left;
+        for (auto* button : historyButtons)
+        {
+            button->setBounds (x, buttonY, historyButtonWidth, buttonHeight);
+            button->setVisible (fits);
+            x += historyButtonWidth + packedGap;
+        }
+
+        if (fits && status.getRight() > left - labelGap)
+            statusLabel->setBounds (status.withRight (left - labelGap));
     }
 } // namespace korvane

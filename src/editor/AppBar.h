@@ -57,10 +57,17 @@ namespace korvane
             midiId = 77,
             sendId = 701,
             recvId = 71,
-            writeId = 969
+            writeId = 969,
+            // The edit history's buttons, right of the status where the bar
+            // has room for them (the EDIT menu holds the same commands).
+            undoId = 981,
+            redoId = 982,
+            compareId = 983
         };
 
         static constexpr int barHeight = 23;
+        /** The connection text at its longest, as the owner writes it on line. */
+        static constexpr const char* connectedText = "QOR:  KORVANE'08 ON-LINE";
 
         explicit AppBar (MidiCntrState& hub);
         ~AppBar() override;
@@ -69,6 +76,8 @@ namespace korvane
         StsBut* getButton (int id) const noexcept;
         int getNumButtons() const noexcept { return buttons.size(); }
         StsBut* getButtonAt (int index) const noexcept { return buttons[index]; }
+        /** Undo, Redo and Compare: shown only where they fit right of the status. */
+        StsBut* getHistoryButton (int id) const noexcept;
 
         /** Adds (or removes) listener on every command button. */
         void addButtonListener (stsbutChangeListener* listener);
@@ -88,10 +97,12 @@ namespace korvane
     private:
         /** The label's width for text whole, frame included. */
         static int labelRoom (const StsLabel& label, const juce::String& text);
+        /** Shows the history buttons at the right end if they fit after the status text. */
+        void placeHistoryButtons();
 
         MidiCntrState& hub;
         std::unique_ptr<AppSetBarBut> libraryButton;
-        juce::OwnedArray<StsBut> buttons;
+        juce::OwnedArray<StsBut> buttons, historyButtons;
         std::unique_ptr<StsLabel> channelLabel, statusLabel;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppBar)

@@ -29,7 +29,7 @@ namespace korvane
         constexpr float pageStripHeight = 170.0f;
     } // namespace
 
-    const juce::String MainComp::onLineText ("QOR:  KORVANE'08 ON-LINE");
+    const juce::String MainComp::onLineText (AppBar::connectedText);
     const juce::String MainComp::offLineText ("OFF-LINE");
     const juce::String MainComp::onLineShortText ("ON-LINE");
 
@@ -515,6 +515,18 @@ namespace korvane
 
         case writeButtonId:
             Show_Window (writeWindowId, writeDialog == nullptr, 0);
+            break;
+
+        case AppBar::undoId:
+            undoEdit();
+            break;
+
+        case AppBar::redoId:
+            redoEdit();
+            break;
+
+        case AppBar::compareId:
+            hub.history().toggleCompare();
             break;
 
         case showLayerAButtonId:

@@ -48,7 +48,8 @@ TEST (AppBar, ChildrenKeepTheirPixelPlacesWhereverTheyFit)
         int width;
         int statusWidth;
     };
-    for (const auto& c : {Case{1024, 300}, Case{1216, 300}, Case{1459, 300}, Case{900, 176}, Case{800, 76}})
+    // At 1216 the edit history's buttons at the right end take the last 6 pixels of the status's room.
+    for (const auto& c : {Case{1024, 300}, Case{1216, 294}, Case{1459, 300}, Case{900, 176}, Case{800, 76}})
     {
         SCOPED_TRACE (c.width);
         bar.setSize (c.width, AppBar::barHeight);

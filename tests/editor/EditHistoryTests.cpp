@@ -8,6 +8,7 @@
 
 #include "device/EditHistory.h"
 
+#include <cmath>
 #include <set>
 
 using namespace korvane;
@@ -342,5 +343,60 @@ TEST (EditorHistory, CompareThroughTheEditMenuShowsTheStoredProgramAndTheLcdSays
         EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, edited));
         EXPECT_FALSE (lcd.hasCompareMark());
         EXPECT_EQ (hub.history().slotRecord (0, 0), stored) << "comparing stores nothing";
+    }
+}
+
+// Where the bar has room right of the status text it shows Undo, Redo and
+// Compare; they do what the EDIT menu's items do. Narrower, the menu alone.
+TEST (EditorHistory, TheBarsHistoryButtonsShowWhereTheyFitAndActAsTheMenuDoes)
+{
+    for (const int width : {452, 800, 1024})
+    {
+        SCOPED_TRACE (width);
+        CommandRig narrow (width, 692);
+        EXPECT_FALSE (narrow.main().getAppBar().getHistoryButton (AppBar::undoId)->isVisible());
+    }
+
+    for (const int width : {1216, 1459})
+    {
+        SCOPED_TRACE (width);
+        CommandRig rig (width, 692);
+        auto& bar = rig.main().getAppBar();
+        const auto statusText = bar.getStatusLabel().getBounds().getX()
+                                + (int) std::ceil (bar.getStatusLabel().textWidth (bar.getStatusLabel().getText()));
+        for (const int id : {AppBar::undoId, AppBar::redoId, AppBar::compareId})
+        {
+            auto* button = bar.getHistoryButton (id);
+            ASSERT_NE (button, nullptr);
+            EXPECT_TRUE (button->isVisible());
+            EXPECT_TRUE (bar.getLocalBounds().contains (button->getBounds()));
+            EXPECT_GT (button->getX(), statusText) << "clear of the status text";
+        }
+
+        const int before = rig.hub().Program_Param_Get (15);
+        dragKnobUp (rig, 15, 30.0f);
+        const int after = rig.hub().Program_Param_Get (15);
+        ASSERT_NE (after, before);
+
+        rig.click (*bar.getHistoryButton (AppBar::undoId));
+        rig.settle();
+        EXPECT_EQ (rig.hub().Program_Param_Get (15), before);
+        EXPECT_EQ ((int) rig.model.editBuffer[15], before);
+        rig.click (*bar.getHistoryButton (AppBar::redoId));
+        rig.settle();
+        EXPECT_EQ (rig.hub().Program_Param_Get (15), after);
+        EXPECT_EQ (rig.control (15).value, after);
+
+        // Compare shows the stored program and marks the LCD; again, back to the edit.
+        const auto stored = rig.hub().history().slotRecord (rig.hub().currentBank, rig.hub().currentProgram);
+        rig.click (*bar.getHistoryButton (AppBar::compareId));
+        rig.settle();
+        EXPECT_TRUE (rig.hub().history().isComparing());
+        EXPECT_EQ (rig.hub().Program_Param_Get (15), (int) stored[15]);
+        EXPECT_TRUE (rig.panel().getLcd().hasCompareMark());
+        rig.click (*bar.getHistoryButton (AppBar::compareId));
+        rig.settle();
+        EXPECT_FALSE (rig.hub().history().isComparing());
+        EXPECT_EQ (rig.hub().Program_Param_Get (15), after);
     }
 }
