@@ -322,11 +322,24 @@ namespace
                 return "jalv.gtk3 showed no editor\n" + jalv.describe();
 
             // GTK keeps the focus on a small window of its own inside the top one.
-            xdotool ({"windowactivate", "--sync", window});
-            const bool active = waitUntil ([this] { return firstLine (xdotool ({"getactivewindow"})) == window; }, 10s);
+            // The window manager may still be framing the window when it is
+            // first asked: ask again, once a second, until it is the active one.
+            int polls = 0;
+            const bool active = waitUntil (
+                [this, &polls]
+                {
+                    if (firstLine (xdotool ({"getactivewindow"})) == window)
+                        return true;
+                    if (polls++ % 10 == 0)
+                        xdotool ({"windowactivate", window});
+                    return false;
+                },
+                20s);
             std::this_thread::sleep_for (1s); // the editor's first paint and layout
             hostFocus = focusedWindow();
-            return active ? std::string() : "jalv's window did not become the active one";
+            return active ? std::string()
+                          : "jalv's window " + window + " did not become the active one (active: "
+                                + firstLine (xdotool ({"getactivewindow"})) + ")";
         }
 
         /** A drag on the oscillator section's first knob. */
