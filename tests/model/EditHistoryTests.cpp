@@ -2,6 +2,7 @@
 // ports: what undo and redo restore here and in the synthesizer, what they
 // send, and the bounds.
 
+#include "HubModelRig.h"
 #include "ModelRig.h"
 #include "data/QorProgram.h"
 #include "device/EditHistory.h"
@@ -16,25 +17,11 @@ using Model = model::KorvaneSynthModel;
 
 namespace
 {
-    void drainMessages()
-    {
-        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
-
     /** The hub with the model behind its ports, and its history. */
-    struct HistoryRig
+    struct HistoryRig : HubAndModel
     {
         HistoryRig()
         {
-            backend.addOutput ("Out");
-            backend.addInput ("In");
-            model.attach (backend, 0, 0);
-            hub = std::make_unique<MidiCntrState> (backend);
-            hub->chooseMidiOutPort (1);
-            hub->chooseMidiInPort (1);
-            backend.setOnDelivered ([] { drainMessages(); });
             settle();
             // Both sides start from the same program, and agree on the slot the writes go to.
             model.editBuffer = toModel (hub->programBank->Patch_Get());
@@ -42,19 +29,7 @@ namespace
             model.program (1, 5) = toModel (history().slotRecord (1, 5));
         }
 
-        ~HistoryRig()
-        {
-            backend.setOnDelivered ({});
-            model.detach();
-        }
-
-        void settle()
-        {
-            drainMessages();
-            hub->midiOut->flushQueued();
-            backend.advanceUntilIdle (120000.0);
-            drainMessages();
-        }
+        ~HistoryRig() { model.detach(); }
 
         static Model::Program toModel (const ByteArray& record)
         {
@@ -111,11 +86,6 @@ namespace
         }
 
         EditHistory& history() { return hub->history(); }
-
-        ScopedTemporaryHome home;
-        VirtualMidiBackend backend;
-        Model model{3};
-        std::unique_ptr<MidiCntrState> hub;
     };
 
     ByteArray namedRecord (const juce::String& name, int fill)

@@ -2,6 +2,7 @@
 // built on them, run through the hub against the software synthesizer on
 // virtual ports and a virtual clock.
 
+#include "HubModelRig.h"
 #include "ModelRig.h"
 #include "data/BankTransmitter.h"
 #include "device/MIDI_scan.h"
@@ -18,79 +19,6 @@ using Model = model::KorvaneSynthModel;
 namespace
 {
     constexpr double msPerDinByte = 1000.0 / 3125.0;
-
-    /** Runs every message already posted (the input handler's change
-        messages): the hub reacts at the virtual time of each delivery. */
-    void drainMessages()
-    {
-        for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
-
-    /** A hub and the model on a virtual backend of numOutputs outputs and
-        numInputs inputs; the model sits behind output modelOut and input
-        modelIn (0-based), and the hub has those two ports open. */
-    struct HubAndModel
-    {
-        explicit HubAndModel (int numOutputs = 1, int numInputs = 1, int modelOut = 0, int modelIn = 0,
-                              bool openModelPorts = true)
-        {
-            for (int i = 0; i < numOutputs; ++i)
-                backend.addOutput ("Out " + juce::String (i + 1));
-            for (int i = 0; i < numInputs; ++i)
-                backend.addInput ("In " + juce::String (i + 1));
-            model.attach (backend, modelOut, modelIn);
-
-            hub = std::make_unique<MidiCntrState> (backend);
-            hub->addListener (&listener);
-            if (openModelPorts)
-            {
-                hub->chooseMidiOutPort (modelOut + 1);
-                hub->chooseMidiInPort (modelIn + 1);
-            }
-            backend.setOnDelivered ([] { drainMessages(); });
-        }
-
-        ~HubAndModel()
-        {
-            backend.setOnDelivered ({});
-            hub->removeListener (&listener);
-        }
-
-        /** Lets everything in flight arrive and be answered. */
-        void settle (double limitMs = 120000.0)
-        {
-            drainMessages();
-            hub->midiOut->flushQueued();
-            backend.advanceUntilIdle (limitMs);
-            drainMessages();
-        }
-
-        std::vector<uint32_t> codes()
-        {
-            std::vector<uint32_t> out;
-            hub->takeUpdates (out);
-            return out;
-        }
-
-        bool hubProgramMatches (const ByteArray& record, const Model::Program& program)
-        {
-            for (int i = 0; i < Model::programBytes; ++i)
-                if ((int) record[i] != (int) program[(size_t) i])
-                {
-                    ADD_FAILURE() << "first difference at byte " << i;
-                    return false;
-                }
-            return true;
-        }
-
-        ScopedTemporaryHome home;
-        VirtualMidiBackend backend;
-        Model model{3};
-        CountingListener listener;
-        std::unique_ptr<MidiCntrState> hub;
-    };
 
     /** An editor edit: stored in the current program and sent undelayed. */
     void editOnScreen (MidiCntrState& hub, int index, int value)
