@@ -44,12 +44,7 @@ namespace
 
     void dragKnobUp (EditorRig& rig, int controlNumber, float pixels)
     {
-        const auto at = rig.centreOf (rig.control (controlNumber));
-        rig.mouse->move (at.x, at.y);
-        rig.mouse->press (at.x, at.y);
-        for (float dy = 2.0f; dy <= pixels; dy += 2.0f)
-            rig.mouse->drag (at.x, at.y - dy);
-        rig.mouse->release (at.x, at.y - pixels);
+        rig.dragKnobUp (controlNumber, pixels);
         rig.settle();
     }
 

@@ -56,17 +56,6 @@ namespace
         std::vector<Event> events;
     };
 
-    /** Drags a knob straight up by pixels and lets go. */
-    void dragKnobUp (EditorRig& rig, int controlNumber, float pixels)
-    {
-        const auto at = rig.centreOf (rig.control (controlNumber));
-        rig.mouse->move (at.x, at.y);
-        rig.mouse->press (at.x, at.y);
-        for (float dy = 2.0f; dy <= pixels; dy += 2.0f)
-            rig.mouse->drag (at.x, at.y - dy);
-        rig.mouse->release (at.x, at.y - pixels);
-    }
-
     void setProgramByte (EditorRig& rig, int index, int value)
     {
         rig.hub().Program_Param_Set (index, value);
@@ -98,7 +87,7 @@ TEST (EditorRoads, AKnobDragReachesSynthesizerAndHostAndMovesOnTheEcho)
         rig.processor->addListener (&ear);
         ASSERT_EQ (rig.control (c.control).value, 40);
 
-        dragKnobUp (rig, c.control, 20.0f);
+        rig.dragKnobUp (c.control, 20.0f);
         // The control asked; it shows nothing new until the editor answers.
         EXPECT_EQ (rig.control (c.control).value, 40);
         EXPECT_EQ (rig.hub().Program_Param_Get (c.parameter), 60);

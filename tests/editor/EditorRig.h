@@ -93,6 +93,17 @@ namespace korvane::test
             return editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
         }
 
+        /** Drags control number controlNumber straight up by pixels and lets go. */
+        void dragKnobUp (int controlNumber, float pixels)
+        {
+            const auto at = centreOf (control (controlNumber));
+            mouse->move (at.x, at.y);
+            mouse->press (at.x, at.y);
+            for (float dy = 2.0f; dy <= pixels; dy += 2.0f)
+                mouse->drag (at.x, at.y - dy);
+            mouse->release (at.x, at.y - pixels);
+        }
+
         /** A point given in a component's own pixels, in the editor's. */
         juce::Point<float> pointIn (juce::Component& c, float x, float y)
         {
