@@ -16,6 +16,7 @@ PACKAGES=(
     xvfb xauth libxtst-dev
     lilv-utils jalv jackd2 lv2-dev
     openbox xdotool x11-utils
+    python3-markdown
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "editor/AboutPanel.h"
 
+#include "files/UserGuide.h"
 #include "widgets/KorvaneLookAndFeel.h"
 
 namespace korvane
@@ -17,8 +18,21 @@ namespace korvane
     {
         setWantsKeyboardFocus (false);
         setMouseClickGrabsKeyboardFocus (false);
-        setInterceptsMouseClicks (true, false);
+        setInterceptsMouseClicks (true, true);
         setAlwaysOnTop (true);
+
+        guideLink.setButtonText (guideLinkText);
+        guideLink.setWantsKeyboardFocus (false);
+        guideLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xffe8a030));
+        guideLink.onClick = [this]
+        {
+            if (UserGuide::open (UserGuide::firstStepsSection))
+                askToClose();
+            else
+                guideLink.setButtonText (UserGuide::notInstalledMessage);
+        };
+        addAndMakeVisible (guideLink);
+
         setSize (juce::jmax (0, referenceWidth), juce::jmax (0, referenceHeight));
 
         if (timeMs > 0)
@@ -68,6 +82,18 @@ namespace korvane
     void AboutPanel::parentSizeChanged()
     {
         coverParent();
+    }
+
+    void AboutPanel::resized()
+    {
+        // Under the date, left of the plate's emblem.
+        const auto l = layout();
+        const float f = l.factor;
+        guideLink.setVisible (!l.plate.isEmpty());
+        guideLink.setBounds (
+            juce::Rectangle<float> (l.plate.getX() + 36.0f * f, l.plate.getY() + 180.0f * f, 250.0f * f, 22.0f * f)
+                .toNearestInt());
+        guideLink.setFont (KorvaneLookAndFeel::arial (13.0f * f), false, juce::Justification::centredLeft);
     }
 
     //==============================================================================

@@ -23,6 +23,7 @@ namespace korvane
         static constexpr int pictureOffsetX = 34, pictureOffsetY = 280;
 
         static constexpr const char* versionNumber = "2.0.0";
+        static constexpr const char* guideLinkText = "Open the guide";
         static constexpr const char* dateText = "- Aoril 15, 2020";
 
         /** Sized referenceWidth x referenceHeight until it has a parent; closes
@@ -32,6 +33,10 @@ namespace korvane
 
         /** Stops the timer and hides the panel; nothing is sent after it. */
         void CloseMe();
+
+        /** The plate's link to the musician's guide; opening it closes the
+            panel, a guide that is not installed is said on the link. */
+        juce::HyperlinkButton& getGuideLink() noexcept { return guideLink; }
 
         /** True once a click or the timer asked for closing, or CloseMe ran. */
         bool isClosing() const noexcept { return closing; }
@@ -54,6 +59,7 @@ namespace korvane
         void mouseDown (const juce::MouseEvent& e) override;
         void parentHierarchyChanged() override;
         void parentSizeChanged() override;
+        void resized() override;
 
     private:
         void timerCallback() override;
@@ -61,6 +67,7 @@ namespace korvane
         void coverParent();
 
         juce::SharedResourcePointer<EditorArt> art;
+        juce::HyperlinkButton guideLink;
         bool closing = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutPanel)

@@ -1,5 +1,6 @@
 #include "editor/ScanWindow.h"
 
+#include "files/UserGuide.h"
 #include "widgets/KorvaneLookAndFeel.h"
 
 namespace korvane
@@ -35,6 +36,16 @@ namespace korvane
             repaint();
         };
         addChildComponent (hostSettingsLink);
+
+        guideLink.setButtonText ("More in the guide");
+        guideLink.setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xcc8ed3ff));
+        guideLink.setFont (KorvaneLookAndFeel::arial (13.0f), false, juce::Justification::centredLeft);
+        guideLink.onClick = [this]
+        {
+            if (!UserGuide::open (UserGuide::troubleSection))
+                guideLink.setButtonText (UserGuide::notInstalledMessage);
+        };
+        addChildComponent (guideLink);
         startTimer (repaintMs);
     }
 
@@ -47,8 +58,7 @@ namespace korvane
     {
         width = parentWidth;
         shownArea = scan.bounds;
-        const int helpHeight = helpShown ? helpLineHeight * hostHelpLines.size() + 10 : 0;
-        setBounds (0, 0, shownArea.width, shownArea.height + gaveUpExtraHeight() + helpHeight);
+        setBounds (0, 0, shownArea.width, shownArea.height + gaveUpExtraHeight() + helpHeight());
 
         // The design's place while the editor is large enough; a smaller one
         // gets the whole window scaled down to fit, a few pixels in from the
@@ -69,6 +79,15 @@ namespace korvane
 
         hostSettingsLink.setBounds (350, 10, 150, 24);
         hostSettingsLink.setVisible (scan.hostSettingsLinkShown);
+        guideLink.setBounds (14, shownArea.height + gaveUpExtraHeight() + 4 + helpLineHeight * hostHelpLines.size(),
+                             300, helpLineHeight);
+        guideLink.setVisible (helpShown);
+    }
+
+    int ScanWindow::helpHeight() const noexcept
+    {
+        // The advice lines, then the guide's link.
+        return helpShown ? helpLineHeight * (hostHelpLines.size() + 1) + 10 : 0;
     }
 
     int ScanWindow::gaveUpExtraHeight() const noexcept
@@ -81,7 +100,7 @@ namespace korvane
     {
         // The scan changes its face and size by itself; follow it.
         if (!(shownArea == scan.bounds) || hostSettingsLink.isVisible() != scan.hostSettingsLinkShown
-            || getHeight() != shownArea.height + gaveUpExtraHeight() + (helpShown ? helpLineHeight * hostHelpLines.size() + 10 : 0))
+            || getHeight() != shownArea.height + gaveUpExtraHeight() + helpHeight())
             place (width);
         repaint();
     }

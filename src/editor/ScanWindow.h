@@ -28,6 +28,8 @@ namespace korvane
         void place (int parentWidth);
         bool isHelpShown() const noexcept { return helpShown; }
         juce::HyperlinkButton& getHostSettingsLink() noexcept { return hostSettingsLink; }
+        /** Below the host advice: opens the guide's "When something goes wrong". */
+        juce::HyperlinkButton& getGuideLink() noexcept { return guideLink; }
 
         void paint (juce::Graphics& g) override;
         void mouseDown (const juce::MouseEvent& e) override;
@@ -35,9 +37,10 @@ namespace korvane
     private:
         void timerCallback() override;
         int gaveUpExtraHeight() const noexcept;
+        int helpHeight() const noexcept;
 
         MIDI_scan scan;
-        juce::HyperlinkButton hostSettingsLink;
+        juce::HyperlinkButton hostSettingsLink, guideLink;
         bool helpShown = false;
         int width = 1216;
         MIDI_scan::Area shownArea{};

@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "editor/AppIcon.h"
 
 namespace korvane
 {
@@ -124,6 +125,11 @@ namespace korvane
     {
         hostWindow.windowChanged();
         parentSizeChanged();
+
+        // The standalone app's window carries our icon; a host's window keeps its own.
+        if (juce::JUCEApplicationBase::isStandaloneApp())
+            if (auto* peer = getTopLevelComponent()->getPeer())
+                peer->setIcon (AppIcon::make (64));
     }
 
     void TonexaAudioProcessorEditor::visibilityChanged()

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include "editor/AboutPanel.h"
+#include "files/UserGuide.h"
+#include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -174,4 +176,27 @@ TEST (AboutPanel, PaintsTheWashThePlateAndTheTexts)
     ASSERT_FALSE (date.isEmpty());
     EXPECT_GT (version.getWidth(), date.getWidth() - 20) << "\"Version 2.0.0\" in 14, the date in 12";
     EXPECT_LT (version.getBottom(), date.getBottom());
+}
+
+// Where the guide is not installed (a build tree, the test's empty home), the
+// links say where it is instead of opening nothing; the About panel stays.
+TEST (AboutPanel, TheGuideLinkSaysWhereTheGuideIsWhenItIsNotInstalled)
+{
+    if (UserGuide::find().existsAsFile())
+        GTEST_SKIP() << "a guide is installed here: " << UserGuide::find().getFullPathName();
+
+    Host host (1216, 692, 0);
+    auto& link = host.panel.getGuideLink();
+    ASSERT_TRUE (link.isVisible());
+    EXPECT_EQ (link.getButtonText(), AboutPanel::guideLinkText);
+    EXPECT_TRUE (host.panel.layout().plate.contains (link.getBounds().toFloat()));
+
+    const auto centre = host.main.getLocalPoint (&link, link.getLocalBounds().getCentre());
+    host.mouse->click (centre.x, centre.y);
+    pumpMessages (40);
+    EXPECT_EQ (link.getButtonText(), UserGuide::notInstalledMessage);
+    EXPECT_FALSE (host.panel.isClosing());
+    EXPECT_EQ (host.changes.count, 0);
+    // The message fits where the link was.
+    EXPECT_LE (KorvaneLookAndFeel::arial (13.0f).getStringWidthFloat (link.getButtonText()), (float) link.getWidth());
 }

@@ -6,6 +6,7 @@
 
 #include "editor/Global_Container.h"
 #include "files/FileMan.h"
+#include "files/UserGuide.h"
 #include "files/SettingsLayout.h"
 
 #include <algorithm>
@@ -498,6 +499,16 @@ TEST (ConnectionScan, NothingAnsweringGivesUpAndTheSavedPortsComeBack)
     ASSERT_TRUE (pumpUntilTrue ([window] { return window->getHostSettingsLink().isVisible(); }, 2000));
     rig.click (window->getHostSettingsLink());
     EXPECT_TRUE (window->isHelpShown());
+    // Below the advice, the guide's link; not installed here, it says where the guide is.
+    auto& guide = window->getGuideLink();
+    ASSERT_TRUE (guide.isVisible());
+    EXPECT_TRUE (window->getLocalBounds().contains (guide.getBounds()));
+    if (!UserGuide::find().existsAsFile())
+    {
+        rig.click (guide);
+        EXPECT_EQ (guide.getButtonText(), UserGuide::notInstalledMessage);
+        EXPECT_NE (rig.main().getScanWindow(), nullptr);
+    }
 
     // The scan left the last pair it tried open; closing it brings back port 1 / 1.
     rig.click (*window);

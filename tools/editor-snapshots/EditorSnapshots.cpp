@@ -15,10 +15,23 @@
 // seq-large-<scale>.png with the sequencer page; flash-<section>-<scale>.png
 // with a section enlarged; menu-program.png and menu-bank-cell.png, two
 // of the menus as they open; and the library window's pages (library*.png,
-// presets.png, set-current.png).
+// presets.png, set-current.png), and icon-256.png and icon-32.png, the
+// application's icon.
+//
+//     korvane-editor-snapshots --icon <file.png> <size>
+//
+// writes the icon alone (the packages' desktop entry uses it).
+//
+//     korvane-editor-snapshots <output folder> --docs <docs/images> [--update]
+//
+// then compares the pictures of the README and the guide with the snapshots
+// they are made from, within the art tolerance, and fails naming every one
+// that is out of date; with --update it copies the snapshots there instead
+// (scripts/make-doc-images.sh).
 
 #include "device/UpdateCodes.h"
 #include "device/VirtualMidiBackend.h"
+#include "editor/AppIcon.h"
 #include "editor/EditorPanelLayout.h"
 #include "editor/Lib_Manager_Win.h"
 #include "plugin/PluginEditor.h"
@@ -52,18 +65,23 @@ namespace
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
-    /** Writes what component shows (with what lies over it) to file, and
-        names the file on standard output, or says on standard error that it
-        could not be written. */
-    bool writeSnapshot (juce::Component& component, const juce::File& file)
+    /** Writes image to file, and names the file on standard output, or says
+        on standard error that it could not be written. */
+    bool writeSnapshot (const juce::Image& image, const juce::File& file)
     {
-        if (!writePng (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file))
+        if (!writePng (image, file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
             return false;
         }
         std::cout << file.getFullPathName() << "\n";
         return true;
+    }
+
+    /** Writes what component shows (with what lies over it) to file. */
+    bool writeSnapshot (juce::Component& component, const juce::File& file)
+    {
+        return writeSnapshot (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file);
     }
 
     /** library.png, library-category.png, library-rename.png, library-large.png,
@@ -108,11 +126,94 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    /** The pictures of the README and the guide, and the snapshot each is. */
+    constexpr std::pair<const char*, const char*> docPictures[] = {
+        {"editor.png", "editor-0.80.png"},
+        {"midi-setup.png", "midi-0.80.png"},
+        {"scan-advice.png", "scan-advice-0.80.png"},
+        {"scan-not-connected.png", "scan-gave-up-0.80.png"},
+        {"banks.png", "banks-0.80.png"},
+        {"application-bar.png", "bar-on-1216.png"},
+        {"write.png", "write-0.80.png"},
+        {"library.png", "library.png"},
+        {"menu-file.png", "menu-file.png"},
+        {"filter-section.png", "part-filter.png"},
+        {"keyboard.png", "part-keyboard.png"},
+    };
+
+    /** True when b shows what a does, give or take anti-aliasing: the mean
+        channel difference below 1.5 and none above 63. */
+    bool looksTheSame (const juce::Image& a, const juce::Image& b)
+    {
+        if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+        double sum = 0.0;
+        int worst = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const int d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()));
+                sum += d;
+                worst = juce::jmax (worst, d);
+            }
+        return sum / (a.getWidth() * a.getHeight()) < 1.5 && worst < 64;
+    }
+
+    /** Compares (or with update, copies) the documentation's pictures; 0 when
+        all are current. */
+    int checkDocPictures (const juce::File& snapshots, const juce::File& docs, bool update)
+    {
+        int stale = 0;
+        for (const auto& [docName, snapshotName] : docPictures)
+        {
+            const auto made = snapshots.getChildFile (snapshotName), kept = docs.getChildFile (docName);
+            if (update)
+            {
+                if (!docs.createDirectory() || !made.copyFileTo (kept))
+                {
+                    std::cerr << "cannot copy " << made.getFullPathName() << " to " << kept.getFullPathName() << "\n";
+                    ++stale;
+                }
+                continue;
+            }
+            if (!looksTheSame (juce::ImageFileFormat::loadFrom (made), juce::ImageFileFormat::loadFrom (kept)))
+            {
+                std::cerr << kept.getFullPathName() << " is not what " << snapshotName
+                          << " shows now: run scripts/make-doc-images.sh and look at it\n";
+                ++stale;
+            }
+        }
+        return stale == 0 ? 0 : 1;
+    }
+} // namespace
+
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc == 4 && juce::String (argv[1]) == "--icon")
     {
-        std::cerr << "usage: korvane-editor-snapshots <output folder>\n";
+        // Drawing into an image needs no display: the icon is made at build time.
+        const int size = juce::String (argv[3]).getIntValue();
+        if (size < 16 || size > 1024)
+        {
+            std::cerr << "the icon's size must be 16..1024\n";
+            return 2;
+        }
+        const juce::ScopedJuceInitialiser_GUI gui;
+        return writePng (korvane::AppIcon::make (size), juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]))
+                   ? 0
+                   : 1;
+    }
+
+    const bool withDocs = (argc == 4 || argc == 5) && juce::String (argv[2]) == "--docs";
+    const bool updateDocs = withDocs && argc == 5 && juce::String (argv[4]) == "--update";
+    if (!(argc == 2 || (withDocs && (argc == 4 || updateDocs))))
+    {
+        std::cerr << "usage: korvane-editor-snapshots <output folder> [--docs <docs/images> [--update]]\n"
+                     "       korvane-editor-snapshots --icon <file.png> <size>\n";
         return 2;
     }
 
@@ -152,6 +253,9 @@ int main (int argc, char** argv)
             std::cerr << "cannot create " << folder.getFullPathName() << "\n";
             return 1;
         }
+        if (!writeSnapshot (korvane::AppIcon::make (256), folder.getChildFile ("icon-256.png")) ||
+            !writeSnapshot (korvane::AppIcon::make (32), folder.getChildFile ("icon-32.png")))
+            status = 1;
 
         korvane::VirtualMidiBackend backend;
         backend.addOutput ("Synth Out");
@@ -250,6 +354,28 @@ int main (int argc, char** argv)
                 main.closeFlash();
             }
 
+            // Parts of the page at the design size, for the guide: the keyboard
+            // drawer and the filter section.
+            if (written && juce::String (size.scale) == "1.00")
+            {
+                const auto part = [&] (const char* name, juce::Rectangle<int> area)
+                {
+                    return writeSnapshot (
+                        editor->createComponentSnapshot (area.getIntersection (editor->getLocalBounds()), true, 1.0f),
+                        folder.getChildFile (juce::String (name) + ".png"));
+                };
+                written = part ("part-keyboard", {0, drawerBottom - 172, editor->getWidth(), 172});
+                for (const auto& section : korvane::EditorPanelLayout::sections())
+                    if (juce::String (section.title) == "LOW PASS FILTER")
+                        written =
+                            written &&
+                            part ("part-filter",
+                                  editor
+                                      ->getLocalArea (&main.getEditorPanel(),
+                                                      juce::Rectangle<int> (section.x, section.y, section.w, section.h))
+                                      .expanded (6));
+            }
+
             // The menus at the design size, each as it opens on the desktop.
             if (written && juce::String (size.scale) == "1.00")
             {
@@ -273,6 +399,7 @@ int main (int argc, char** argv)
                     return ok;
                 };
                 written = snapMenu ("program", [&] { main.PopupProgramSelect(); });
+                written = written && snapMenu ("file", [&] { main.showFileMenu(); });
                 main.Show_Window (korvane::MainComp::banksWindowId, true, 0);
                 written = written && snapMenu ("bank-cell", [&] { main.BankRowPopup (0, 3); });
                 main.Show_Window (korvane::MainComp::banksWindowId, false, 0);
@@ -293,6 +420,10 @@ int main (int argc, char** argv)
         // not follow the editor's scale) and larger, as full screen makes it.
         if (status == 0 && !writeLibraryWindow (processor, folder))
             status = 1;
+
+        if (status == 0 && withDocs)
+            status =
+                checkDocPictures (folder, juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]), updateDocs);
     }
     home.deleteRecursively();
     return status;

@@ -89,10 +89,13 @@ namespace korvane::tool
 
         text << "\nA file (FILE, IN) is a program file (a 400-byte record, a 444-byte edit-buffer dump or a\n"
                 "446-byte program dump, text around a dump allowed), a bank or .syx file of program dumps,\n"
-                "a program library (.k_l) or an all-data file (.k08); the contents decide, and a .k_l or\n"
-                ".k08 name.\n"
+                "a program library (.k_l) or an all-data file (.k08); the contents decide, and so does a\n"
+                ".k_l name (read as a library) or a .k08 name (refused unless it holds both banks).\n"
+                "OUT is written to a temporary file beside it and then renamed over it: a failed run\n"
+                "never leaves a partial file.\n"
                 "\nexit status: 0 done, 1 bad command line, 2 unusable input data, "
-                "3 a file could not be read or written.";
+                "3 a file could not be read or written.\n"
+                "\nExamples are in the README (share/doc/korvane/README.md where the packages install it).";
         return text;
     }
 
