@@ -65,11 +65,20 @@ namespace
                 continue;
             switch (m.bytes[1])
             {
-            case 99: msb = m.bytes[2]; break;
-            case 98: lsb = m.bytes[2]; break;
-            case 6: dataMsb = m.bytes[2]; break;
-            case 38: params.push_back ({m.timeMs, msb * 128 + lsb, dataMsb * 128 + m.bytes[2]}); break;
-            default: break;
+            case 99:
+                msb = m.bytes[2];
+                break;
+            case 98:
+                lsb = m.bytes[2];
+                break;
+            case 6:
+                dataMsb = m.bytes[2];
+                break;
+            case 38:
+                params.push_back ({m.timeMs, msb * 128 + lsb, dataMsb * 128 + m.bytes[2]});
+                break;
+            default:
+                break;
             }
         }
         return params;
@@ -92,7 +101,8 @@ TEST (ExploreSession, MutateAndKeepReachTheSynthesizerAsOneEntryThatUndoes)
     const Case cases[] = {
         {"mutate", [] (ExploreSession& s) { return s.mutate (30, false); }, "Undo Mutate 30 %"},
         {"mutate both layers", [] (ExploreSession& s) { return s.mutate (100, true); }, "Undo Mutate 100 %"},
-        {"keep", [] (ExploreSession& s)
+        {"keep",
+         [] (ExploreSession& s)
          {
              s.makeVariations (40, false);
              s.audition (2);
