@@ -12,7 +12,7 @@ namespace korvane
 {
     namespace
     {
-        const juce::Colour frameFill (0xf2232323), frameLine (0xffe4e4e4), captionColour (0xffdcba45);
+        const juce::Colour frameFill (0xff232323), frameLine (0xffe4e4e4), captionColour (0xffdcba45);
         const juce::Colour buttonColour (0xff3a3a3a), auditionColour (0xff8a6d1e);
 
         constexpr int currentItem = 1;
@@ -32,7 +32,8 @@ namespace korvane
         session = std::make_unique<ExploreSession> (hub, seed);
 
         closeButton.addListener (this);
-        closeButton.setBounds (designWidth - margin - 18, 8, 18, 22);
+        // The art is drawn for 70 x 22 with the one close button at its left end.
+        closeButton.setBounds (designWidth - margin - 17, 8, 70, 22);
         addAndMakeVisible (closeButton);
 
         seedLabel.setFont (KorvaneLookAndFeel::arial (13.0f));
@@ -65,6 +66,7 @@ namespace korvane
         amountSlider.setValue (30.0, juce::dontSendNotification);
         amountSlider.setTextValueSuffix (" %");
         amountSlider.setSliderStyle (juce::Slider::LinearBar);
+        amountSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, true, 80, 26);
         amountSlider.setTextBoxIsEditable (false);
         amountSlider.setScrollWheelEnabled (false);
         amountSlider.setColour (juce::Slider::trackColourId, auditionColour);
@@ -84,6 +86,7 @@ namespace korvane
         morphSlider.setRange (0.0, 1.0, 1.0 / morphSteps);
         morphSlider.setScrollWheelEnabled (false);
         morphSlider.setColour (juce::Slider::trackColourId, auditionColour);
+        morphSlider.setColour (juce::Slider::thumbColourId, captionColour);
         morphSlider.setBounds (margin + 178, 80, designWidth - 2 * (margin + 178), 26);
         morphSlider.onDragStart = [this] { session->beginMorph(); };
         morphSlider.onValueChange = [this] { session->morphTo ((float) morphSlider.getValue()); };

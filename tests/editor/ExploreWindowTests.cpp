@@ -66,6 +66,14 @@ namespace
             return window;
         }
 
+        /** Clicks the window's close button where it is drawn (the left end of its art). */
+        void clickClose (ExploreWindow& window)
+        {
+            const auto at = pointIn (window.getCloseButton(), 8.0f, 11.0f);
+            mouse->click (at.x, at.y);
+            settle();
+        }
+
         /** Lets the paced sender empty its queue on the port clock. */
         void drainSender (ExploreWindow& window)
         {
@@ -122,8 +130,7 @@ TEST (ExploreWindow, OpensFromTheEditMenuBesideTheEditorNeitherModalNorOnTop)
     ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::editButtonId)) && chooseMenuItem ("Explore"));
     EXPECT_EQ (rig.main().getExploreWindow(), window);
 
-    rig.click (window->getCloseButton());
-    rig.settle();
+    rig.clickClose (*window);
     EXPECT_EQ (rig.main().getExploreWindow(), nullptr);
 }
 
@@ -273,7 +280,6 @@ TEST (ExploreWindow, ClosingAfterAnAuditionGivesTheSynthesizerTheProgramBack)
     rig.settle();
     ASSERT_FALSE (CommandRig::modelHolds (rig.model.editBuffer, before));
 
-    rig.click (window->getCloseButton());
-    rig.settle();
+    rig.clickClose (*window);
     EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, before));
 }
