@@ -270,3 +270,37 @@ TEST (ExploreSession, MorphSweepStaysWithinTheWireAndOnlyFinalValuesFollowTheRel
     EXPECT_TRUE (rig.synthPlays (finalProgram));
     EXPECT_EQ (rig.history().numEntries(), 1);
 }
+
+TEST (ExploreSession, StoredValuesOutsideTheirRangesAreNeverSent)
+{
+    ExploreRig rig;
+    // A dump can carry them: the filter frequency above 164, an LFO shape above 4.
+    rig.hub->Program_Param_Set (15, 250);
+    rig.hub->Program_Param_Set (38, 9);
+    rig.backend.outputPort (0)->takeSent();
+
+    ASSERT_TRUE (rig.session->mutate (100, true));
+    rig.session->setSource (1, ExploreSession::bankSource (0, 3, rig.history().slotRecord (0, 3)));
+    rig.session->beginMorph();
+    for (const float position : {0.2f, 0.6f, 0.9f})
+        rig.session->morphTo (position);
+    rig.session->endMorph();
+    while (!rig.session->sender().isIdle())
+    {
+        rig.session->sender().tick (rig.hub->clockMs());
+        rig.backend.advance (4.0);
+    }
+    rig.settle();
+
+    const auto sent = rig.backend.outputPort (0)->takeSent();
+    const auto params = decodeNrpn (sent);
+    ASSERT_FALSE (params.empty());
+    for (const auto& p : params)
+    {
+        const int index = rig.hub->FromNRPNtoINDEX (p.nrpn);
+        if (ExploreGroups::groupOf (index) >= 0)
+            EXPECT_LE (p.value, ExploreGroups::maximum (index)) << "index " << index;
+    }
+    EXPECT_LE ((int) rig.program()[15], 164);
+    EXPECT_LE ((int) rig.program()[38], 4);
+}
