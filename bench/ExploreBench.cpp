@@ -43,6 +43,15 @@ namespace
             return main().getExploreWindow();
         }
 
+        /** The open window, or null after telling the benchmark why there is none. */
+        ExploreWindow* openFor (benchmark::State& state)
+        {
+            auto* window = open();
+            if (window == nullptr)
+                state.SkipWithError ("no Explore window");
+            return window;
+        }
+
         void close()
         {
             main().show_Explore (false);
@@ -64,12 +73,8 @@ namespace
     {
         ExploreBenchRig rig;
         // A first opening outside the timing: the art and the fonts are cached once per process.
-        auto* first = rig.open();
-        if (first == nullptr)
-        {
-            state.SkipWithError ("no Explore window");
+        if (rig.openFor (state) == nullptr)
             return;
-        }
         juce::Image image (juce::Image::ARGB, ExploreWindow::designWidth, ExploreWindow::designHeight, true);
         rig.close();
 
@@ -86,12 +91,9 @@ namespace
     void ExploreEightVariationsShown (benchmark::State& state)
     {
         ExploreBenchRig rig;
-        auto* window = rig.open();
+        auto* window = rig.openFor (state);
         if (window == nullptr)
-        {
-            state.SkipWithError ("no Explore window");
             return;
-        }
         window->setSeed (1);
         juce::Image image (juce::Image::ARGB, ExploreWindow::designWidth, ExploreWindow::designHeight, true);
 
@@ -108,12 +110,9 @@ namespace
     void ExploreMorphStep (benchmark::State& state)
     {
         ExploreBenchRig rig;
-        auto* window = rig.open();
+        auto* window = rig.openFor (state);
         if (window == nullptr)
-        {
-            state.SkipWithError ("no Explore window");
             return;
-        }
         auto& session = window->getSession();
         session.explorer().locks = ExploreLocks::none();
         const auto& hub = rig.processor.hub();
