@@ -34,6 +34,9 @@ namespace korvane
     {
         if (morphing)
             endMorph();
+        // What still waits for the wire goes at once, as one dump.
+        if (!pacedSender.isIdle() && auditioned < 0)
+            hub.SendRecord (currentRecord(), false, 0, 0);
         endAudition();
     }
 

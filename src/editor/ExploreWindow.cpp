@@ -30,6 +30,9 @@ namespace korvane
     {
         setSize (designWidth, designHeight);
         session = std::make_unique<ExploreSession> (hub, seed);
+        // In a host the keys stay with the host: no click here takes the focus.
+        setWantsKeyboardFocus (false);
+        setMouseClickGrabsKeyboardFocus (false);
 
         closeButton.addListener (this);
         // The art is drawn for 70 x 22 with the one close button at its left end.
@@ -52,6 +55,8 @@ namespace korvane
             button.setColour (juce::TextButton::buttonColourId, buttonColour);
             button.setColour (juce::TextButton::buttonOnColourId, auditionColour);
             button.setBounds (bounds);
+            button.setWantsKeyboardFocus (false);
+            button.setMouseClickGrabsKeyboardFocus (false);
             addAndMakeVisible (button);
         };
 
@@ -69,6 +74,8 @@ namespace korvane
         amountSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, true, 80, 26);
         amountSlider.setTextBoxIsEditable (false);
         amountSlider.setScrollWheelEnabled (false);
+        amountSlider.setWantsKeyboardFocus (false);
+        amountSlider.setMouseClickGrabsKeyboardFocus (false);
         amountSlider.setColour (juce::Slider::trackColourId, auditionColour);
         amountSlider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
         amountSlider.setBounds (124, 40, 240, 26);
@@ -85,6 +92,8 @@ namespace korvane
 
         morphSlider.setRange (0.0, 1.0, 1.0 / morphSteps);
         morphSlider.setScrollWheelEnabled (false);
+        morphSlider.setWantsKeyboardFocus (false);
+        morphSlider.setMouseClickGrabsKeyboardFocus (false);
         morphSlider.setColour (juce::Slider::trackColourId, auditionColour);
         morphSlider.setColour (juce::Slider::thumbColourId, captionColour);
         morphSlider.setBounds (margin + 178, 80, designWidth - 2 * (margin + 178), 26);

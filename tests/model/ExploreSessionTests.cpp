@@ -304,3 +304,19 @@ TEST (ExploreSession, StoredValuesOutsideTheirRangesAreNeverSent)
     EXPECT_LE ((int) rig.program()[15], 164);
     EXPECT_LE ((int) rig.program()[38], 4);
 }
+
+TEST (ExploreSession, ClosingWhileTheSenderWaitsGivesTheSynthesizerTheWholeProgram)
+{
+    ExploreRig rig;
+    ProgramExplorer far (4);
+    far.locks = ExploreLocks::none();
+    rig.session->setSource (1, ExploreSession::currentSource (far.mutate (rig.program(), 1.0f, 0)));
+    rig.session->beginMorph();
+    rig.session->morphTo (1.0f);
+    rig.session->endMorph();
+    ASSERT_FALSE (rig.session->sender().isIdle());
+
+    rig.session.reset();
+    rig.settle();
+    EXPECT_TRUE (rig.synthPlays (rig.program()));
+}
