@@ -123,6 +123,7 @@ namespace korvane
     void MainComp::Clean_Up()
     {
         historyInput.reset();
+        exploreWindow.reset();
         // Off the hub's lists first: no code may reach a half-deleted child.
         hub.removeListener (this);
         hub.removeStateListener (this);
@@ -262,6 +263,9 @@ namespace korvane
             writeDialog->SetPosition (0, workTop, width, freeHeight);
             writeDialog->toFront (false);
         }
+
+        if (exploreWindow != nullptr)
+            exploreWindow->place ({0, workTop, width, freeHeight}, s);
 
         // The drawer came to the front above; what covers the whole editor stays over it.
         if (aboutPanel != nullptr)

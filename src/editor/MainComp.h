@@ -6,6 +6,7 @@
 #include "editor/BankComp.h"
 #include "editor/EditHistoryInput.h"
 #include "editor/EditorPanel.h"
+#include "editor/ExploreWindow.h"
 #include "editor/FlashPanel.h"
 #include "editor/Lib_Manager_Win.h"
 #include "editor/MIDI_Setup.h"
@@ -211,6 +212,10 @@ namespace korvane
         void show_Flash (int code);
         /** Hides the flash panel (a press outside its frame). */
         void closeFlash();
+
+        /** Opens (or brings forward) and closes the Explore window (MainCompExplore.cpp). */
+        void show_Explore (bool show);
+        ExploreWindow* getExploreWindow() const noexcept { return exploreWindow.get(); }
         SeqPanel& getSeqPanel() const noexcept { return *seqPanel; }
         FlashPanel& getFlashPanel() const noexcept { return *flashPanel; }
 
@@ -297,6 +302,7 @@ namespace korvane
         std::unique_ptr<ScanWindow> scanWindow;
         std::unique_ptr<WriteSnd> writeDialog;
         std::unique_ptr<Lib_Manager_Win> libraryWindow;
+        std::unique_ptr<ExploreWindow> exploreWindow;
         bool banksShown = false;
         juce::OwnedArray<juce::Component> retired; // closed, deleted by closeRetiredLater
 

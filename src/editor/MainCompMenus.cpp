@@ -22,7 +22,7 @@ namespace korvane
         constexpr int bankItemBase = 100000;
         constexpr int programItemBase = 1000;
         constexpr int factoryItemBase = 100;
-        constexpr int undoItemId = 10, redoItemId = 11, compareItemId = 12;
+        constexpr int undoItemId = 10, redoItemId = 11, compareItemId = 12, exploreItemId = 13;
 
         juce::String bankLetter (int bank)
         {
@@ -134,6 +134,8 @@ namespace korvane
         menu.addSeparator();
         menu.addItem (1, "Copy Program: " + printableText (hub.programBank->PatchGetName()));
         menu.addItem (2, "Paste " + (clipboardFull ? printableText (clipboardProgram->GetName()) : juce::String()));
+        menu.addSeparator();
+        menu.addItem (exploreItemId, "Explore");
         return menu;
     }
 
@@ -152,6 +154,8 @@ namespace korvane
                           redoEdit();
                       else if (id == compareItemId)
                           hub.history().toggleCompare();
+                      else if (id == exploreItemId)
+                          show_Explore (true);
                   });
     }
 

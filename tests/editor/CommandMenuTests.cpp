@@ -52,7 +52,8 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
         {"EDIT",
          [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
          // Undo and Redo are greyed with nothing to do: a screen reader skips them.
-         {"---", "---", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste "}},
+         {"---", "---", "Compare with A:001", "---", juce::String ("Copy Program: ") + name16 ("Warm Pad"), "Paste ",
+          "---", "Explore"}},
         {"Send",
          [&] { return rig.openMenuWith (rig.barButton (MainComp::sendButtonId)); },
          {juce::String ("Current Preset: ") + name16 ("Warm Pad"),

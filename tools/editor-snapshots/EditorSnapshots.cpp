@@ -354,6 +354,20 @@ int main (int argc, char** argv)
                 main.closeFlash();
             }
 
+            // The Explore window with a round of variations, one auditioned and one marked.
+            main.show_Explore (true);
+            if (auto* explore = main.getExploreWindow())
+            {
+                explore->setSeed (1234567);
+                explore->getVariationsButton().triggerClick();
+                korvane::test::pumpMessages (20);
+                explore->getChildButton (2).triggerClick();
+                explore->getMarkBox (5).SetValue (true);
+                korvane::test::pumpMessages (20);
+                written = written && snap ("explore");
+            }
+            main.show_Explore (false);
+
             // Parts of the page at the design size, for the guide: the keyboard
             // drawer and the filter section.
             if (written && juce::String (size.scale) == "1.00")
