@@ -6,6 +6,7 @@
 #include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "library/Lib_Prog_Obj.h"
+#include "widgets/HostWindowLink.h"
 #include "widgets/KorvaneLookAndFeel.h"
 
 namespace korvane
@@ -47,6 +48,12 @@ namespace korvane
         {
             const auto digits = seedLabel.getText().retainCharacters ("0123456789");
             setSeed (digits.isNotEmpty() ? digits.getLargeIntValue() : session->explorer().getSeed());
+        };
+        // Typing a seed takes the keys from a host only while the field is open.
+        seedLabel.onEditorShow = [this]
+        {
+            if (auto* field = seedLabel.getCurrentTextEditor())
+                HostWindowLink::takeKeys (*field);
         };
         addAndMakeVisible (seedLabel);
 
