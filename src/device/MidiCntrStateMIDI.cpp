@@ -11,11 +11,11 @@ namespace korvane
     {
         constexpr int ccDataMsb = 6, ccDataLsb = 38, ccNrpnLsb = 98, ccNrpnMsb = 99;
         constexpr int ccBankMsb = 0, ccBankLsb = 32, ccModWheel = 1;
-    } // namespace
+    }
 
     void MidiCntrState::Send_PARAM (int nrpn, int value, int delayMs, double)
     {
-        if (midiOut == nullptr || !midiOut->isActive())
+        if (midiOut == nullptr || ! midiOut->isActive())
             return;
 
         const int msb = value / 128, lsb = value % 128;
@@ -45,7 +45,7 @@ namespace korvane
             // the rest of the group; the next send is whole anyway.
             const double when = now + delayMs;
             for (const auto& message : full)
-                if (!midiOut->sendFromAudioThread (message, when))
+                if (! midiOut->sendFromAudioThread (message, when))
                     break;
 
             noteDelayedNrpnTraffic (when);
@@ -120,7 +120,7 @@ namespace korvane
 
     void MidiCntrState::SEND_NRPN_MAIN (int nrpn, int value)
     {
-        if (midiOut == nullptr || !midiOut->isActive())
+        if (midiOut == nullptr || ! midiOut->isActive())
             return;
 
         const int channel = midiChannel;
@@ -153,7 +153,8 @@ namespace korvane
         }
     }
 
-    void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool notify, bool toOut, bool toHost, bool requestDump)
+    void MidiCntrState::PROGRAM_MESSAGE (int bank, int program, bool notify, bool toOut, bool toHost,
+                                         bool requestDump)
     {
         currentBank = bank;
         currentProgram = program;
@@ -184,20 +185,20 @@ namespace korvane
 
     void MidiCntrState::Dump_Request (int kind, int bank, int program)
     {
-        if (midiOut == nullptr || !midiOut->isActive())
+        if (midiOut == nullptr || ! midiOut->isActive())
             return;
 
         using namespace ExchangeMessages;
         juce::MidiMessage request;
         if (kind == requestProgram)
         {
-            const juce::uint8 body[] = {manufacturerId, deviceId, programDumpRequest, (juce::uint8) (bank & 127),
-                                        (juce::uint8) (program & 127)};
+            const juce::uint8 body[] = { manufacturerId, deviceId, programDumpRequest, (juce::uint8) (bank & 127),
+                                         (juce::uint8) (program & 127) };
             request = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
         }
         else if (kind == requestEditBuffer || kind == requestGlobals)
         {
-            const juce::uint8 body[] = {manufacturerId, deviceId, (juce::uint8) kind};
+            const juce::uint8 body[] = { manufacturerId, deviceId, (juce::uint8) kind };
             request = juce::MidiMessage::createSysExMessage (body, (int) sizeof (body));
         }
         else
@@ -273,14 +274,8 @@ namespace korvane
     }
 
     //==============================================================================
-    void MidiCntrState::MIDI_MESS_rec (uint32_t code)
-    {
-        handleReceivedCode (code, true);
-    }
-    void MidiCntrState::MIDI_MESS_dis (uint32_t code)
-    {
-        handleReceivedCode (code, false);
-    }
+    void MidiCntrState::MIDI_MESS_rec (uint32_t code) { handleReceivedCode (code, true); }
+    void MidiCntrState::MIDI_MESS_dis (uint32_t code) { handleReceivedCode (code, false); }
 
     void MidiCntrState::handleReceivedCode (uint32_t code, bool forwardToHost)
     {
@@ -292,79 +287,69 @@ namespace korvane
 
         switch (status)
         {
-        case 0x80: // note-off: note in bits 0..6
-            Internal_UpdInt (code);
-            if (forwardToHost)
-                SendH_NoteOff (channel, data2);
-            break;
-
-        case 0x90:
-            Internal_UpdInt (code);
-            if (forwardToHost)
-                SendH_NoteOn (channel, data1, data2);
-            break;
-
-        case 0xA0:
-            if (forwardToHost)
-                SendH_AfterTouch (channel, data1, data2);
-            break;
-
-        case 0xB0:
-            switch (data1)
-            {
-            case ccModWheel:
+            case 0x80: // note-off: note in bits 0..6
                 Internal_UpdInt (code);
                 if (forwardToHost)
-                    SendH_ContCntr (channel, data1, data2);
+                    SendH_NoteOff (channel, data2);
                 break;
-            case ccNrpnMsb:
-                rxNrpnMsb = (juce::uint8) data2;
-                break;
-            case ccNrpnLsb:
-                rxNrpnLsb = (juce::uint8) data2;
-                break;
-            case ccDataMsb:
-                rxDataMsb = (juce::uint8) data2;
-                break;
-            case ccDataLsb:
-                completeNrpn ((juce::uint8) data2);
-                break;
-            case ccBankMsb:
-                lastBankSelectCc = 0;
-                break;
-            case ccBankLsb:
-                if (lastBankSelectCc == 0)
-                {
-                    currentBank = data2;
-                    PROGRAM_MESSAGE (data2, currentProgram, true, false, true, false);
-                }
-                lastBankSelectCc = 32;
-                break;
-            default:
+
+            case 0x90:
+                Internal_UpdInt (code);
                 if (forwardToHost)
-                    SendH_ContCntr (channel, data1, data2);
+                    SendH_NoteOn (channel, data1, data2);
                 break;
-            }
-            break;
 
-        case 0xC0:
-            currentProgram = data2;
-            PROGRAM_MESSAGE (currentBank, data2, true, false, true, false);
-            break;
+            case 0xA0:
+                if (forwardToHost)
+                    SendH_AfterTouch (channel, data1, data2);
+                break;
 
-        case 0xD0:
-            if (forwardToHost)
-                SendH_ChannelPressure (channel, data2);
-            break;
+            case 0xB0:
+                switch (data1)
+                {
+                    case ccModWheel:
+                        Internal_UpdInt (code);
+                        if (forwardToHost)
+                            SendH_ContCntr (channel, data1, data2);
+                        break;
+                    case ccNrpnMsb: rxNrpnMsb = (juce::uint8) data2; break;
+                    case ccNrpnLsb: rxNrpnLsb = (juce::uint8) data2; break;
+                    case ccDataMsb: rxDataMsb = (juce::uint8) data2; break;
+                    case ccDataLsb: completeNrpn ((juce::uint8) data2); break;
+                    case ccBankMsb: lastBankSelectCc = 0; break;
+                    case ccBankLsb:
+                        if (lastBankSelectCc == 0)
+                        {
+                            currentBank = data2;
+                            PROGRAM_MESSAGE (data2, currentProgram, true, false, true, false);
+                        }
+                        lastBankSelectCc = 32;
+                        break;
+                    default:
+                        if (forwardToHost)
+                            SendH_ContCntr (channel, data1, data2);
+                        break;
+                }
+                break;
 
-        case 0xE0:
-            Internal_UpdInt (code);
-            if (forwardToHost)
-                SendH_PitchBend (channel, (int) (code & 0x3fff));
-            break;
+            case 0xC0:
+                currentProgram = data2;
+                PROGRAM_MESSAGE (currentBank, data2, true, false, true, false);
+                break;
 
-        default:
-            break;
+            case 0xD0:
+                if (forwardToHost)
+                    SendH_ChannelPressure (channel, data2);
+                break;
+
+            case 0xE0:
+                Internal_UpdInt (code);
+                if (forwardToHost)
+                    SendH_PitchBend (channel, (int) (code & 0x3fff));
+                break;
+
+            default:
+                break;
         }
     }
 
@@ -384,7 +369,7 @@ namespace korvane
             // Index and value travel as a pair: a 14-bit value can never
             // spill into the index as it would in index x 4096 + value.
             const juce::ScopedLock sl (pendingLock);
-            pendingParamChanges.add ({index, value});
+            pendingParamChanges.add ({ index, value });
         }
 
         sendChangeMessage();
@@ -397,4 +382,4 @@ namespace korvane
         pendingParamChanges.clearQuick();
         return taken;
     }
-} // namespace korvane
+}
