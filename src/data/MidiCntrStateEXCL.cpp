@@ -139,6 +139,8 @@ namespace korvane
             const auto answer = editHistory->answerArriving (backend.nowMs());
             SEND_PROGRAM (true, false, currentBank, currentProgram, unpackRecord (message, Msg::editBufferDumpDataPos),
                           true, true, true);
+            if (answer == nullptr)
+                editHistory->foldAnswer (backend.nowMs());
             return;
         }
 

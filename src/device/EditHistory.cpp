@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace korvane
 {
@@ -53,6 +54,10 @@ namespace korvane
         {
             if (entry.library != nullptr)
                 --owner.libraryEntries;
+            if (owner.lastKept == this)
+                owner.lastKept = nullptr;
+            if (owner.answerTarget == this)
+                owner.answerTarget = nullptr;
         }
 
         bool perform() override
@@ -97,6 +102,7 @@ namespace korvane
         }
 
         const Entry& getEntry() const noexcept { return entry; }
+        void setProgramAfter (const ProgramState& state) { entry.programAfter = state; }
 
     private:
         EditHistory& owner;
@@ -135,10 +141,10 @@ namespace korvane
         newEntryPending = !gestureOpen;
     }
 
-    void EditHistory::record (const juce::String& name, Entry entry)
+    bool EditHistory::record (const juce::String& name, Entry entry)
     {
         if (applying)
-            return;
+            return false;
 
         if (entry.hasProgram && entry.programBefore.record == entry.programAfter.record &&
             entry.programBefore.bank == entry.programAfter.bank &&
@@ -150,17 +156,23 @@ namespace korvane
                            entry.slots.end());
 
         if (!entry.hasProgram && entry.slots.empty() && entry.params.empty() && entry.library == nullptr)
-            return;
+            return false;
 
         comparing = false;
         // A program replacement or a slot change is an entry of its own, and
         // so is whatever the same gesture does after it.
-        perform (std::make_unique<EntryAction> (*this, std::move (entry), name, true), name, true);
+        auto action = std::make_unique<EntryAction> (*this, std::move (entry), name, true);
+        auto* kept = action.get();
+        perform (std::move (action), name, true);
         newEntryPending = true;
+        return lastKept == kept;
     }
 
     void EditHistory::perform (std::unique_ptr<EntryAction> action, const juce::String& name, bool startsEntry)
     {
+        // Whatever comes after a program choice keeps its awaited answer out of it.
+        answerTarget = nullptr;
+        lastKept = nullptr;
         const int size = action->getSizeInUnits();
 
         if (size > maxBytes)
@@ -198,6 +210,7 @@ namespace korvane
             undoManager.setMaxNumberOfStoredUnits (1, (int) undoSizes.size() + 1);
 
         undoManager.beginNewTransaction (name);
+        lastKept = action.get();
         undoManager.perform (action.release());
         undoManager.setMaxNumberOfStoredUnits (INT_MAX, 1);
 
@@ -245,9 +258,32 @@ namespace korvane
     {
         if (expectedVerb.isEmpty() || nowMs > expectedUntilMs)
             return {};
+        // A Recv asked last: the answer is its entry, not a program choice's.
+        answerTarget = nullptr;
         auto entry = std::make_unique<ProgramReplacement> (*this, expectedVerb);
         expectedVerb.clear();
         return entry;
+    }
+
+    void EditHistory::answerWillShowSelection (double nowMs)
+    {
+        if (openReplacement == nullptr || applying)
+            return;
+        openReplacement->awaitsAnswer = true;
+        answerUntilMs = nowMs + answerWaitMs;
+    }
+
+    void EditHistory::foldAnswer (double nowMs)
+    {
+        auto* target = std::exchange (answerTarget, nullptr);
+        if (target == nullptr || nowMs > answerUntilMs || !canUndo())
+            return;
+
+        // The answer is what the choice showed: redo brings that back, and
+        // the menu names it.
+        const auto shown = currentProgram();
+        target->setProgramAfter (shown);
+        undoManager.setCurrentTransactionName (programEntryName (answerVerb, shown.record));
     }
 
     //==============================================================================
@@ -281,6 +317,7 @@ namespace korvane
 
         gestureOpen = false;
         comparing = false;
+        answerTarget = nullptr;
         const auto size = undoSizes.back();
         undoManager.undo();
         undoSizes.pop_back();
@@ -298,6 +335,7 @@ namespace korvane
 
         gestureOpen = false;
         comparing = false;
+        answerTarget = nullptr;
         const auto size = redoSizes.front();
         undoManager.redo();
         redoSizes.pop_front();
@@ -500,6 +538,8 @@ namespace korvane
     bool EditHistory::applyLibrary (const LibraryChange& change, bool toAfter, const juce::String& name)
     {
         const auto skipped = (toAfter ? "Redo " : "Undo ") + name + " skipped: ";
+        if (libraryStore == nullptr && onLibraryWanted != nullptr)
+            onLibraryWanted();
         if (libraryStore == nullptr)
         {
             message = skipped + "the library is not open";
@@ -564,8 +604,9 @@ namespace korvane
 
     //==============================================================================
     ProgramReplacement::ProgramReplacement (EditHistory& historyToUse, const juce::String& verbToUse)
-        : history (historyToUse), verb (verbToUse), before (history.currentProgram())
+        : history (historyToUse), outer (history.openReplacement), verb (verbToUse), before (history.currentProgram())
     {
+        history.openReplacement = this;
     }
 
     void ProgramReplacement::addSlot (int bank, int program, bool inSynth)
@@ -596,8 +637,13 @@ namespace korvane
             entry.slots.push_back (std::move (slot));
         }
 
+        history.openReplacement = outer;
         const auto entryName =
             name.isNotEmpty() ? name : EditHistory::programEntryName (verb, entry.programAfter.record);
-        history.record (entryName, std::move (entry));
+        if (history.record (entryName, std::move (entry)) && awaitsAnswer && name.isEmpty())
+        {
+            history.answerTarget = history.lastKept;
+            history.answerVerb = verb;
+        }
     }
 } // namespace korvane

@@ -94,8 +94,8 @@ namespace korvane
         /** Records a finished change (nothing when it changed nothing). An
             entry larger than the whole bound cannot be kept: the history is
             cleared, since its older entries would no longer fit what is
-            there, and message() says so. */
-        void record (const juce::String& name, Entry entry);
+            there, and message() says so. True when the entry was kept. */
+        bool record (const juce::String& name, Entry entry);
 
         /** A program was asked for (Recv): the edit-buffer dump that answers
             within answerWaitMs of nowMs is an entry named verb and the
@@ -105,6 +105,16 @@ namespace korvane
             request (null for a dump the synthesizer sent unasked). */
         std::unique_ptr<ProgramReplacement> answerArriving (double nowMs);
         static constexpr double answerWaitMs = 3000.0;
+
+        /** The synthesizer was asked for its edit buffer because the program
+            just chosen there may not be the bank copy's (the copy is not known
+            to match its memory). The program replacement under way, if any,
+            then takes the answer as what it shows: see foldAnswer. */
+        void answerWillShowSelection (double nowMs);
+        /** An edit-buffer dump was just shown: when it answers such a request
+            within answerWaitMs, and the entry of that choice is still the last
+            one, the entry's after side (and its name) become what is shown. */
+        void foldAnswer (double nowMs);
 
         //==============================================================================
         /** COMPARE: shows (and sends as the edit buffer) the program stored in
@@ -127,6 +137,10 @@ namespace korvane
             onChanged is told the first record an undo or redo changed. */
         void attachLibrary (Lib_Prog_Obj& store, std::function<void (int first)> onChanged);
         void detachLibrary (const Lib_Prog_Obj& store);
+        /** Asked to attach the library's store when a library entry is undone
+            or redone while none is attached (the editor opens the store
+            without showing its window). */
+        std::function<void()> onLibraryWanted;
 
         /** Whether a library change taking out and putting in this many
             records can be an entry within the bound. */
@@ -204,6 +218,13 @@ namespace korvane
         ByteArray comparedEdit; // the edited program while the stored one is shown
         double expectedUntilMs = 0.0;
 
+        // The entry of a program choice whose edit-buffer answer is awaited.
+        EntryAction* lastKept = nullptr;
+        EntryAction* answerTarget = nullptr;
+        ProgramReplacement* openReplacement = nullptr;
+        juce::String answerVerb;
+        double answerUntilMs = 0.0;
+
         Lib_Prog_Obj* libraryStore = nullptr;
         std::function<void (int)> libraryChanged;
         // The attached store's state, and the last state number given out.
@@ -212,6 +233,7 @@ namespace korvane
         std::uint64_t libraryLeft = 0;
         int libraryEntries = 0;
 
+        friend class ProgramReplacement;
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistory)
     };
 
@@ -237,12 +259,14 @@ namespace korvane
         void slotsOnly() noexcept { programTracked = false; }
 
     private:
+        friend class EditHistory;
         EditHistory& history;
+        ProgramReplacement* outer;
         juce::String verb, name;
         EditHistory::ProgramState before;
         std::vector<EditHistory::SlotChange> slots;
-        bool slotsInSynth = false, programTracked = true;
+        bool slotsInSynth = false, programTracked = true, awaitsAnswer = false;
 
         JUCE_DECLARE_NON_COPYABLE (ProgramReplacement)
     };
-}
+} // namespace korvane

@@ -2,6 +2,7 @@
 // and the plain channel messages of the keyboard and wheels.
 
 #include "MidiCntrState.h"
+#include "EditHistory.h"
 #include "data/ExchangeMessages.h"
 
 namespace korvane
@@ -169,7 +170,10 @@ namespace korvane
         // The bank copy just shown may not be what the synthesizer now plays:
         // its own program is fetched, and the bank copy stays as it is.
         if (requestDump || (toOut && !bankMatchesSynth (bank)))
+        {
+            editHistory->answerWillShowSelection (backend.nowMs());
             Dump_Request (6, 0, 0);
+        }
     }
 
     bool MidiCntrState::bankMatchesSynth (int bank) const

@@ -3,10 +3,26 @@
 
 namespace korvane
 {
-    EditHistoryInput::EditHistoryInput (EditHistory& historyToUse, std::function<void()> onUndo,
-                                        std::function<void()> onRedo)
-        : history (historyToUse), undo (std::move (onUndo)), redo (std::move (onRedo))
+    namespace
     {
+        // Every editor's input in the process, and the one whose windows had
+        // the last press: a menu opened since is that editor's (message thread).
+        juce::Array<EditHistoryInput*>& liveInputs()
+        {
+            static juce::Array<EditHistoryInput*> inputs;
+            return inputs;
+        }
+        const EditHistoryInput* lastPressed = nullptr;
+    } // namespace
+
+    EditHistoryInput::EditHistoryInput (EditHistory& historyToUse, std::function<void()> onUndo,
+                                        std::function<void()> onRedo,
+                                        std::function<bool (const juce::Component&)> ownsWindowToUse)
+        : history (historyToUse), undo (std::move (onUndo)), redo (std::move (onRedo)),
+          ownsWindow (std::move (ownsWindowToUse))
+    {
+        liveInputs().add (this);
+        // A listener of the whole desktop, since pop-up menus are windows of their own.
         juce::Desktop::getInstance().addGlobalMouseListener (this);
     }
 
@@ -14,6 +30,9 @@ namespace korvane
     {
         listenToWindow (nullptr);
         juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        liveInputs().removeFirstMatchingValue (this);
+        if (lastPressed == this)
+            lastPressed = nullptr;
         // A press that is still held ends with this editor.
         history.endGesture();
     }
@@ -56,15 +75,52 @@ namespace korvane
             window->addKeyListener (this);
     }
 
+    bool EditHistoryInput::isOwnEvent (const juce::MouseEvent& e) const
+    {
+        auto* component = e.originalComponent;
+        if (component == nullptr)
+            return false;
+
+        const auto& top = *component->getTopLevelComponent();
+        if (ownsWindow != nullptr && ownsWindow (top))
+            return true;
+
+        for (auto* other : liveInputs())
+            if (other != this && other->ownsWindow != nullptr && other->ownsWindow (top))
+                return false;
+
+        auto* peer = top.getPeer();
+        return lastPressed == this && peer != nullptr &&
+               (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0;
+    }
+
     // Called after the pressed component's own handler: an edit made on the
     // press itself (a switch) is an entry already, and a drag's edits follow.
-    void EditHistoryInput::mouseDown (const juce::MouseEvent&)
+    void EditHistoryInput::mouseDown (const juce::MouseEvent& e)
     {
+        if (!isOwnEvent (e))
+            return;
+        if (auto* component = e.originalComponent;
+            ownsWindow != nullptr && ownsWindow (*component->getTopLevelComponent()))
+            lastPressed = this;
+        ++pressNumber;
         history.beginGesture();
     }
 
-    void EditHistoryInput::mouseUp (const juce::MouseEvent&)
+    // Controls hand their edits on through asynchronous change messages (an
+    // envelope's handle, a sequencer lane's steps), the last ones after the
+    // release: the gesture ends once the messages posted before it are
+    // delivered, unless a new press has begun another one meanwhile.
+    void EditHistoryInput::mouseUp (const juce::MouseEvent& e)
     {
-        history.endGesture();
+        if (!isOwnEvent (e))
+            return;
+        juce::WeakReference<EditHistoryInput> self (this);
+        juce::MessageManager::callAsync (
+            [self, press = pressNumber]
+            {
+                if (self != nullptr && self->pressNumber == press)
+                    self->history.endGesture();
+            });
     }
 } // namespace korvane

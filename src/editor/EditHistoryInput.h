@@ -9,13 +9,17 @@ namespace korvane
     class EditHistory;
 
     /** Where the edit history meets the mouse and the keys: every mouse press
-        of the application opens a gesture and its release closes it (so a drag
-        is one entry), and the undo and redo keys reach the history from the
-        components it is a key listener of. Message thread only. */
+        in the editor's own windows, and in the pop-up menus it opened, opens
+        a gesture and its release closes it (so a drag is one entry); presses
+        in another instance's editor in the same process are not this one's.
+        The undo and redo keys reach the history from the components it is a
+        key listener of. Message thread only. */
     class EditHistoryInput final : public juce::MouseListener, public juce::KeyListener
     {
     public:
-        EditHistoryInput (EditHistory& history, std::function<void()> onUndo, std::function<void()> onRedo);
+        /** ownsWindow tells whether a top-level window is one of the editor's own. */
+        EditHistoryInput (EditHistory& history, std::function<void()> onUndo, std::function<void()> onRedo,
+                          std::function<bool (const juce::Component& window)> ownsWindow);
         ~EditHistoryInput() override;
 
         /** Ctrl+Z (Cmd+Z on macOS). */
@@ -34,10 +38,18 @@ namespace korvane
         bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleKey (key); }
 
     private:
+        /** Whether a mouse event belongs to this editor: it happened in one of
+            its windows, or in a pop-up menu (a temporary window of no editor)
+            while this editor had the last press. */
+        bool isOwnEvent (const juce::MouseEvent& e) const;
+
         EditHistory& history;
         std::function<void()> undo, redo;
+        std::function<bool (const juce::Component&)> ownsWindow;
         juce::Component::SafePointer<juce::Component> window;
+        int pressNumber = 0;
 
+        JUCE_DECLARE_WEAK_REFERENCEABLE (EditHistoryInput)
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditHistoryInput)
     };
-}
+} // namespace korvane

@@ -54,20 +54,24 @@ namespace korvane
         }
     }
 
+    LibClass& Lib_Manager_Comp::ensureLibraryPage()
+    {
+        if (libraryPage == nullptr)
+        {
+            libraryPage = std::make_unique<LibClass> (hub, chooser);
+            libraryPage->getDoneButton().addListener (this);
+            addChildComponent (*libraryPage);
+            hidePage (libraryPage.get());
+        }
+        return *libraryPage;
+    }
+
     void Lib_Manager_Comp::Show_LIB (bool)
     {
         hidePage (presetPage.get());
         title = "LIBRARY";
 
-        if (libraryPage == nullptr)
-        {
-            // The page reads the default library file as it is created.
-            libraryPage = std::make_unique<LibClass> (hub, chooser);
-            libraryPage->getDoneButton().addListener (this);
-            addChildComponent (*libraryPage);
-        }
-
-        libraryPage->setVisible (true);
+        ensureLibraryPage().setVisible (true);
         resized();
         repaint();
     }

@@ -40,6 +40,9 @@ namespace korvane
 
         /** The pages, or nullptr before their tab was first chosen. */
         LibClass* getLibraryPage() noexcept { return libraryPage.get(); }
+        /** The library page, created (hidden) when it is not there yet: it
+            reads the default library file as it is created. */
+        LibClass& ensureLibraryPage();
         PresetBankPage* getPresetPage() noexcept { return presetPage.get(); }
         LibBut& getTab (int id) noexcept { return *tabs[id == presetTabId ? 0 : 1]; }
         WinMovCan& getWindowControl() noexcept { return windowControl; }

@@ -42,7 +42,12 @@ namespace korvane
 
         Constuct();
         historyInput = std::make_unique<EditHistoryInput> (
-            hub.history(), [this] { undoEdit(); }, [this] { redoEdit(); });
+            hub.history(), [this] { undoEdit(); }, [this] { redoEdit(); },
+            [this] (const juce::Component& window)
+            { return &window == getTopLevelComponent() || &window == libraryWindow.get(); });
+        // A library entry undone before the library window was opened reads
+        // the library then, as opening the window would.
+        hub.history().onLibraryWanted = [this] { ensureLibraryWindow().getContent().ensureLibraryPage(); };
         hub.addListener (this);
         ResizePanels();
         hub.editorBuilt = true;
@@ -124,6 +129,7 @@ namespace korvane
     {
         historyInput.reset();
         exploreWindow.reset();
+        hub.history().onLibraryWanted = nullptr;
         // Off the hub's lists first: no code may reach a half-deleted child.
         hub.removeListener (this);
         hub.removeStateListener (this);

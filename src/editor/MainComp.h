@@ -77,8 +77,8 @@ namespace korvane
         static constexpr int categoryOfBankSlot = 88;
         static constexpr int categoryOfWriteDialog = 89;
 
-        static const juce::String onLineText;  // "QOR:  KORVANE'08 ON-LINE"
-        static const juce::String offLineText; // "OFF-LINE"
+        static const juce::String onLineText;      // "QOR:  KORVANE'08 ON-LINE"
+        static const juce::String offLineText;     // "OFF-LINE"
         static const juce::String onLineShortText; // "ON-LINE", where the bar has no room for the whole
 
         explicit MainComp (TonexaAudioProcessor* processorToEdit);
@@ -187,6 +187,9 @@ namespace korvane
 
         /** Creates the library window on first use, then shows and raises it. */
         void show_LIB_window();
+        /** The library window (hidden unless it was shown) with its library
+            page, created on first use. */
+        Lib_Manager_Win& ensureLibraryWindow();
         /** The library window's title buttons: 122 hides it, 120 minimises it,
             121 switches full screen. */
         void WIN_Action (WinMovCan* source, int code) override;
@@ -315,7 +318,7 @@ namespace korvane
 
         int mode = programMode;
         bool startedOnScreen = false;
-        bool built = false; // the constructor has finished
+        bool built = false;                 // the constructor has finished
         std::vector<uint32_t> pendingCodes; // reused by every update
         int lastUpdateSize = 0, updatesHandled = 0;
 

@@ -44,8 +44,8 @@ namespace korvane
         if (show)
         {
             aboutPanel.reset();
-            aboutPanel = std::make_unique<AboutPanel> (EditorPanelLayout::designWidth,
-                                                      EditorPanelLayout::designHeight, timeMs);
+            aboutPanel =
+                std::make_unique<AboutPanel> (EditorPanelLayout::designWidth, EditorPanelLayout::designHeight, timeMs);
             aboutPanel->setBounds (getLocalBounds());
             aboutPanel->addChangeListener (this);
             addAndMakeVisible (*aboutPanel);
@@ -85,7 +85,7 @@ namespace korvane
         Action_Piano();
         const auto& current = *hub.programBank;
         writeDialog = std::make_unique<WriteSnd> (hub, hub.currentBank, hub.currentProgram, current.PatchGetName(),
-                                                 current.PatchGetCat());
+                                                  current.PatchGetCat());
         writeDialog->setBounds (0, appBarHeight, getWidth(), getHeight());
         addChildComponent (*writeDialog);
         writeDialog->getGrid().Populate (StsGrid::bankMode, juce::jlimit (0, 1, hub.currentBank));
@@ -277,8 +277,8 @@ namespace korvane
         if (progressBar == nullptr)
             return; // the transfer was cancelled, or began before this editor opened
 
-        const auto text = juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":"
-                          + juce::String (program + 1);
+        const auto text =
+            juce::String::charToString ((juce::juce_wchar) ('A' + bank)) + ":" + juce::String (program + 1);
         progressBar->ValueChanged (program, text);
     }
 
@@ -298,17 +298,21 @@ namespace korvane
         }
     }
     //==============================================================================
-    void MainComp::show_LIB_window()
+    Lib_Manager_Win& MainComp::ensureLibraryWindow()
     {
         if (libraryWindow == nullptr)
         {
             libraryWindow = std::make_unique<Lib_Manager_Win> (hub, *processor, *chooser);
             libraryWindow->getContent().getWindowControl().addListener (this);
         }
+        return *libraryWindow;
+    }
 
+    void MainComp::show_LIB_window()
+    {
         // Raised, never made always-on-top: on Linux that would re-create the
         // window and leave it floating over every other application.
-        libraryWindow->raise();
+        ensureLibraryWindow().raise();
     }
 
     void MainComp::WIN_Action (WinMovCan*, int code)

@@ -12,45 +12,12 @@ using namespace korvane::test;
 
 namespace
 {
-    BankComp& showBanks (CommandRig& rig)
-    {
-        if (!rig.main().areBanksShown())
-            rig.click (rig.barButton (MainComp::banksButtonId));
-        return rig.main().getBankBrowser();
-    }
-
-    /** Clicks the cell of a shown row (column 0..2) with a button and modifiers. */
-    void clickCell (CommandRig& rig, int row, int column,
-                    juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
-                    juce::ModifierKeys::Flags extra = juce::ModifierKeys::noModifiers)
-    {
-        auto& grid = rig.main().getBankBrowser().getGrid();
-        const float x = (float) grid.columnX (column) + 10.0f;
-        const float y = (float) (row - grid.getTopRow()) * 26.0f + 13.0f;
-        const auto at = rig.pointIn (grid, x, y);
-        rig.mouse->click (at.x, at.y, button, extra);
-        pumpMessages (10);
-    }
-
     /** A switch turns over when its LED is clicked. */
     void clickSwitch (CommandRig& rig, SwitchLED& button)
     {
         const auto at = rig.pointIn (button, 6.0f, (float) button.getHeight() * 0.5f);
         rig.mouse->click (at.x, at.y);
         pumpMessages (20);
-    }
-
-    juce::File bankFile (CommandRig& rig, const char* name, const juce::String& namePrefix)
-    {
-        juce::MemoryBlock dumps;
-        for (int p = 0; p < 128; ++p)
-        {
-            const auto dump = Qor_Program::buildDump (CommandRig::recordNamed (namePrefix + juce::String (p), p), true, 0, p);
-            dumps.append (dump.begin(), (size_t) dump.size());
-        }
-        auto file = rig.folder.getChildFile (name);
-        file.replaceWithData (dumps.getData(), dumps.getSize());
-        return file;
     }
 
     /** How many times the model was asked for its edit buffer. */
@@ -189,12 +156,11 @@ TEST (BankBrowserCommands, AContextClickOpensAMenuAndNeverPlays)
         juce::ModifierKeys::Flags button, extra;
         int expectedRows; // the cell menu has 5 (with its separator), the category menu 26
     };
-    for (const auto& c : {Case{"right, name", 1, juce::ModifierKeys::rightButtonModifier, {}, 5},
-                          Case{"ctrl, name", 1, juce::ModifierKeys::leftButtonModifier,
-                               juce::ModifierKeys::ctrlModifier, 5},
-                          Case{"right, category", 2, juce::ModifierKeys::rightButtonModifier, {}, 26},
-                          Case{"ctrl, category", 2, juce::ModifierKeys::leftButtonModifier,
-                               juce::ModifierKeys::ctrlModifier, 26}})
+    for (const auto& c :
+         {Case{"right, name", 1, juce::ModifierKeys::rightButtonModifier, {}, 5},
+          Case{"ctrl, name", 1, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier, 5},
+          Case{"right, category", 2, juce::ModifierKeys::rightButtonModifier, {}, 26},
+          Case{"ctrl, category", 2, juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier, 26}})
     {
         SCOPED_TRACE (c.name);
         CommandRig rig;
@@ -227,8 +193,8 @@ TEST (BankBrowserCommands, TheCellMenuCopiesPastesSavesAndLoadsSlots)
 
     clickCell (rig, 4, 1, juce::ModifierKeys::rightButtonModifier);
     ASSERT_NE (waitForMenu(), nullptr);
-    EXPECT_EQ (openMenuTexts(), (juce::StringArray {"Copy Program: Cell Source     ", "Paste ", "---",
-                                                     "Save Cell Source     ", "Load Program "}));
+    EXPECT_EQ (openMenuTexts(), (juce::StringArray{"Copy Program: Cell Source     ", "Paste ", "---",
+                                                   "Save Cell Source     ", "Load Program "}));
     ASSERT_TRUE (chooseMenuItem ("Copy Program: Cell Source     "));
     ASSERT_TRUE (rig.main().isClipboardFull());
 
@@ -297,8 +263,8 @@ TEST (BankBrowserCommands, FileMenuLoadsABankFileIntoEitherBankAndSavesBanks)
 
     rig.chooser.willChoose (bankFile (rig, "in.k_b", "Loaded "));
     ASSERT_TRUE (rig.openMenuWith (browser.getFileButton()));
-    EXPECT_EQ (openMenuTexts(), (juce::StringArray {"Load Program Bank To Bank A", "Load Program Bank To Bank B", "---",
-                                                     "Save Program Bank A", "Save Program Bank B"}));
+    EXPECT_EQ (openMenuTexts(), (juce::StringArray{"Load Program Bank To Bank A", "Load Program Bank To Bank B", "---",
+                                                   "Save Program Bank A", "Save Program Bank B"}));
     ASSERT_TRUE (chooseMenuItem ("Load Program Bank To Bank B"));
     rig.settle();
     EXPECT_EQ (rig.hub().bankB->get_ProgramName (17).trim(), "Loaded 17");
@@ -319,7 +285,7 @@ TEST (BankBrowserCommands, PresetsMenuNamesTheCurrentBankAndRefillsTheGrid)
     rig.hub().bankB->set_ProgramName (0, "Before Init");
 
     ASSERT_TRUE (rig.openMenuWith (browser.getPresetsButton()));
-    EXPECT_EQ (openMenuTexts(), (juce::StringArray {"Factory Presets ", "---", "Initialize Program Bank B"}));
+    EXPECT_EQ (openMenuTexts(), (juce::StringArray{"Factory Presets ", "---", "Initialize Program Bank B"}));
     ASSERT_TRUE (chooseMenuItem ("Initialize Program Bank B"));
     EXPECT_EQ (rig.hub().bankB->get_ProgramName (0).trim(), "Untitled");
 

@@ -82,4 +82,40 @@ namespace korvane::test
         juce::File folder = makeUniqueTemporaryFolder ("korvane-commands");
         ScriptedFileChooser chooser;
     };
+
+    /** Shows the bank browser (BANKS) unless it is shown. */
+    inline BankComp& showBanks (CommandRig& rig)
+    {
+        if (!rig.main().areBanksShown())
+            rig.click (rig.barButton (MainComp::banksButtonId));
+        return rig.main().getBankBrowser();
+    }
+
+    /** Clicks the cell of a shown row (column 0..2) with a button and modifiers. */
+    inline void clickCell (CommandRig& rig, int row, int column,
+                           juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
+                           juce::ModifierKeys::Flags extra = juce::ModifierKeys::noModifiers)
+    {
+        auto& grid = rig.main().getBankBrowser().getGrid();
+        const float x = (float) grid.columnX (column) + 10.0f;
+        const float y = (float) (row - grid.getTopRow()) * 26.0f + 13.0f;
+        const auto at = rig.pointIn (grid, x, y);
+        rig.mouse->click (at.x, at.y, button, extra);
+        pumpMessages (10);
+    }
+
+    /** A bank file of 128 program dumps named namePrefix and the slot number. */
+    inline juce::File bankFile (CommandRig& rig, const char* name, const juce::String& namePrefix)
+    {
+        juce::MemoryBlock dumps;
+        for (int p = 0; p < 128; ++p)
+        {
+            const auto dump =
+                Qor_Program::buildDump (CommandRig::recordNamed (namePrefix + juce::String (p), p), true, 0, p);
+            dumps.append (dump.begin(), (size_t) dump.size());
+        }
+        auto file = rig.folder.getChildFile (name);
+        file.replaceWithData (dumps.getData(), dumps.getSize());
+        return file;
+    }
 } // namespace korvane::test

@@ -117,8 +117,8 @@ namespace
             return *content().getPresetPage();
         }
 
-        void clickRow (ProgramRowList& list, int row, juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier,
-                       int extra = 0)
+        void clickRow (ProgramRowList& list, int row,
+                       juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier, int extra = 0)
         {
             list.showRow (row);
             clickAt (list, 120.0f, (float) ((row - list.getTopRow()) * ProgramRowList::rowHeight + 17), button, extra);
@@ -680,7 +680,8 @@ TEST (LibraryWindow, BadLibraryFilesAreReportedAndLoseNothing)
 
     // Names with bytes outside 32..126 are shown printable, 16 characters.
     auto odd = recordIn (1, "x", 13);
-    const unsigned char badName[16] = {'O', 0x01, 'd', 0xFF, 'N', 0, 'm', 0x7F, 'e', 0x0A, 's', 's', 's', 's', 's', 's'};
+    const unsigned char badName[16] = {'O', 0x01, 'd', 0xFF, 'N', 0,   'm', 0x7F,
+                                       'e', 0x0A, 's', 's',  's', 's', 's', 's'};
     for (int i = 0; i < 16; ++i)
         odd.set (RecordIndex::nameStart + i, badName[i]);
     odd.set (RecordIndex::category, 200);
@@ -987,7 +988,8 @@ namespace
             dismissMenus();
         LibraryRig::waitForMenusToClose();
         rig.settle();
-        rig.windowMouse->bringToFront();
+        if (rig.windowMouse != nullptr)
+            rig.windowMouse->bringToFront();
         return chosen;
     }
 
@@ -1167,6 +1169,90 @@ TEST (LibraryHistory, AnEntryFollowsTheLibraryAcrossEditorsAndIsSkippedOnceTheLi
     ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
     EXPECT_EQ (library->getCount(), 0);
     EXPECT_TRUE (rig.main().getAppBar().getStatusLabel().getText().endsWith ("skipped: the library has changed since"));
+}
+
+// The library is read when an entry needs it, as opening its window would:
+// an undo after the editor reopened applies without the window, and the
+// window shows the library as the undo left it.
+TEST (LibraryHistory, AnEntryUndoneBeforeTheLibraryWindowOpensAppliesAndTheWindowShowsIt)
+{
+    LibraryRig rig;
+    LibraryRig::writeDefaultLibrary (libraryImage (threePrograms));
+    const auto reopenEditor = [&rig]
+    {
+        rig.windowMouse.reset();
+        rig.closeEditor();
+        rig.openEditor();
+        rig.main().setFileChooser (rig.chooser);
+        rig.mouse.reset();
+        rig.mouse = std::make_unique<MouseDriver> (*rig.editor, MouseDriver::Focus::take);
+    };
+
+    rig.open();
+    auto& page = rig.libraryPage();
+    rig.clickRow (page.getList(), 0);
+    rig.clickOn (*page.findButton (LibClass::deleteId));
+    rig.answer (*page.getPrompt(), "OK");
+    ASSERT_EQ (page.getLibrary().getLibrary().getCount(), 2);
+
+    reopenEditor();
+    ASSERT_EQ (rig.main().getLibraryWindow(), nullptr);
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Delete 'Brass Wall'"));
+    EXPECT_FALSE (rig.main().getAppBar().getStatusLabel().getText().contains ("skipped"));
+    ASSERT_NE (rig.main().getLibraryWindow(), nullptr);
+    EXPECT_FALSE (rig.main().getLibraryWindow()->isVisible()) << "the window stays closed";
+    EXPECT_EQ (rig.hub().history().redoText(), "Redo Delete 'Brass Wall'");
+
+    // Closed again, the library file holds the program put back.
+    EXPECT_EQ (rig.closeEditorAndReadDefaultLibrary(), libraryImage (threePrograms));
+
+    reopenEditor();
+    rig.open();
+    auto& library = rig.libraryPage().getLibrary().getLibrary();
+    ASSERT_EQ (library.getCount(), 3);
+    EXPECT_EQ (rig.libraryPage().getList().getNumRows(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (toByteArray (library.GET_ITEM (i)), threePrograms[(size_t) i]) << i;
+    ASSERT_TRUE (chooseEditItem (rig, "Redo Delete 'Brass Wall'"));
+    EXPECT_EQ (library.getCount(), 2);
+    EXPECT_EQ (rig.libraryPage().getList().getNumRows(), 2);
+}
+
+// A preset slot chosen on the PRESET BANK page replaces the program shown:
+// undo brings back the program and what the synthesizer played, redo the slot's.
+TEST (LibraryHistory, APresetSlotChoiceUndoesAndRedoesThroughTheEditMenu)
+{
+    LibraryRig rig;
+    for (int slot = 0; slot < programsPerBank; ++slot)
+        rig.hub().programBank->SetData (slot, recordIn (slot % 26, "Slot " + juce::String (slot), slot));
+    rig.processor->setCurrentProgram (0);
+    rig.main().SwitchLayers (1);
+    rig.processor->CHANGE_PARAMETER (215, 33, true, false, false);
+    rig.main().TransmitBuffer();
+    rig.settle();
+    rig.hub().history().clear();
+    const auto edited = rig.hub().programBank->Patch_Get();
+
+    rig.open();
+    rig.clickRow (rig.presetPage().getList(), 6);
+    rig.settle();
+    const auto chosen = rig.hub().programBank->Patch_Get();
+    ASSERT_EQ (rig.hub().programBank->PatchGetName().trimEnd(), "Slot 6");
+    ASSERT_EQ (rig.hub().history().numEntries(), 1);
+
+    const auto expectShown = [&rig] (const ByteArray& program)
+    {
+        EXPECT_EQ (rig.hub().programBank->Patch_Get(), program);
+        EXPECT_TRUE (CommandRig::modelHolds (rig.model.editBuffer, program)) << "the synthesizer's edit buffer";
+        EXPECT_EQ (rig.control (15).value, (int) program[215]) << "layer B's knob";
+        EXPECT_EQ (rig.panel().getLcd().getName().trimEnd(),
+                   Qor_Program::nameFromBytes (program, RecordIndex::nameStart).trimEnd());
+    };
+    ASSERT_TRUE (chooseEditItem (rig, "Undo Select 'Slot 6'"));
+    expectShown (edited);
+    ASSERT_TRUE (chooseEditItem (rig, "Redo Select 'Slot 6'"));
+    expectShown (chosen);
+    EXPECT_EQ (rig.processor->getCurrentProgram(), 6);
 }
 
 TEST (LibraryHistory, AClearAllTooLargeToKeepStillAsksAndSaysItCannotBeUndone)

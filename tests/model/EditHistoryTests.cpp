@@ -344,3 +344,67 @@ TEST (EditHistory, ABankReceiveIsOneEntryThatRestoresTheBankCopyAndSendsNothing)
     history.redo();
     EXPECT_EQ (history.slotRecord (1, 7), received);
 }
+
+// A slot chosen while the bank copy is not known to match the synthesizer
+// shows the synthesizer's answer: the choice's entry takes that answer as
+// its after side, unless something else became the last entry first.
+TEST (EditHistory, AProgramChosenOnTheSynthesizerTakesItsAnswerAsWhatItShowed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (HistoryRig&)> beforeTheAnswer;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"the answer comes", [] (HistoryRig&) {}, true},
+        {"an edit comes first", [] (HistoryRig& r) { r.edit (15, 77); }, false},
+        {"an undo comes first", [] (HistoryRig& r) { r.history().undo(); }, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HistoryRig rig;
+        const auto copy = namedRecord ("Copy Holds", 8);
+        const auto plays = namedRecord ("Synth Plays", 9);
+        rig.hub->bankB->SetData (2, copy);
+        rig.model.program (1, 2) = HistoryRig::toModel (plays);
+        const auto before = rig.hub->programBank->Patch_Get();
+        ASSERT_FALSE (rig.hub->bankMatchesSynth (1));
+
+        {
+            const ProgramReplacement entry (rig.history(), "Select");
+            rig.hub->PROGRAM_MESSAGE (1, 2, true, true, true, false);
+        }
+        c.beforeTheAnswer (rig);
+        rig.settle();
+
+        if (!c.folded)
+        {
+            // The choice's entry kept the bank copy: it is the one to redo,
+            // or the one before the edit.
+            if (rig.history().canRedo())
+            {
+                EXPECT_EQ (rig.history().redoText(), "Redo Select 'Copy Holds'");
+                continue;
+            }
+            rig.history().undo();
+            EXPECT_EQ (rig.history().undoText(), "Undo Select 'Copy Holds'");
+            continue;
+        }
+
+        ASSERT_TRUE (rig.modelEditBufferIs (rig.hub->programBank->Patch_Get())) << "the answer is shown";
+        ASSERT_EQ (rig.history().undoText(), "Undo Select 'Synth Plays'");
+        EXPECT_EQ (rig.history().numEntries(), 1);
+        rig.history().undo();
+        rig.settle();
+        EXPECT_EQ (rig.hub->programBank->Patch_Get(), before);
+        EXPECT_TRUE (rig.modelEditBufferIs (before));
+        rig.history().redo();
+        rig.settle();
+        EXPECT_EQ (Qor_Program::nameFromBytes (rig.hub->programBank->Patch_Get(), RecordIndex::nameStart).trimEnd(),
+                   "Synth Plays");
+        EXPECT_TRUE (rig.modelEditBufferIs (rig.hub->programBank->Patch_Get()));
+    }
+}
