@@ -83,7 +83,8 @@ namespace korvane
         if (bytesSent <= 0)
             return false;
 
-        wireFreeAtMs = nowMs + bytesSent * MidiWire::msPerByte;
+        // The port's own pacing: its byte rate, and the pause its interface needs.
+        wireFreeAtMs = nowMs + hub.currentPacing().wireMs (bytesSent);
         hub.Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (bank << 8) | (uint32_t) program);
 
         if (program + 1 < programsPerBank)

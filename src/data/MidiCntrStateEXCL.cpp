@@ -2,6 +2,7 @@
 // arrives on the direct input, the single and bulk dumps, and the programs
 // and banks sent to it. Message thread throughout.
 
+#include "BankReceiver.h"
 #include "BankTransmitter.h"
 #include "ExchangeMessages.h"
 #include "GlobalPositions.h"
@@ -131,8 +132,15 @@ namespace korvane
     void MidiCntrState::Rec_Sound_Dump (const ByteArray& message)
     {
         const int size = message.size();
+        const bool receiveRunning = bankReceiver != nullptr && bankReceiver->isRunning();
         if ((size != editBufferDumpSize && size != programDumpSize) || !isWellFramed (message))
+        {
+            // During a bank receive a damaged dump is an answer that failed:
+            // counted in the report, and the slot is asked for again.
+            if (receiveRunning && message[Msg::codePos] == Msg::programDump)
+                bankReceiver->refuse();
             return;
+        }
 
         if (size == editBufferDumpSize)
         {
@@ -171,44 +179,20 @@ namespace korvane
             return;
         }
 
-        // During a bank receive a dump for no bank is not an answer at all:
-        // the transfer keeps waiting for the one it asked for.
-        if (!isBank (bank))
-            return;
-
-        storeInBank (bank, program, record);
-
-        if (!progressShown)
-            return;
-
-        // The next slot follows from the dump's own bytes, even when it is not
-        // the one asked for. A repeat of an answer already followed (a link
-        // that delivers twice) would ask again for what is already asked
-        // for; every repeat would then double the requests, so it asks nothing.
-        const bool answersRequest = bank == bulkBank && program == bulkProgram;
-        int nextBank = bank, nextProgram = program + 1;
-        if (program >= lastProgram)
+        // During a bank receive only the slot asked for is taken; anything
+        // else (another slot, no bank at all) is refused and counted.
+        if (receiveRunning)
         {
-            nextBank = bulkMode == bulkReceiveAll && bank < highestBank ? bank + 1 : -1;
-            nextProgram = 0;
-        }
-
-        if (!answersRequest && nextBank == bulkBank && nextProgram == bulkProgram)
-            return;
-
-        Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (bank << 8) | (uint32_t) program);
-
-        if (nextBank >= 0)
-        {
-            bulkBank = nextBank;
-            bulkProgram = nextProgram;
-            Dump_Request (Msg::requestProgram, nextBank, nextProgram);
+            if (isBank (bank) && isProgram (program))
+                bankReceiver->dumpArrived (bank, program, record);
+            else
+                bankReceiver->refuse();
             return;
         }
 
-        Internal_UpdInt (UpdateCode::bankContents);
-        endBankTransfer();
-        Internal_UpdInt (UpdateCode::bankReceiveDone);
+        // Receiving without the progress bar: every dump only fills its slot.
+        if (isBank (bank) && isProgram (program))
+            storeInBank (bank, program, record);
     }
 
     void MidiCntrState::keepPortChoice (int numberSlot, int nameSlot, int port, const juce::StringArray& devices)
@@ -314,6 +298,11 @@ namespace korvane
             synthMemory.remember (bank, program, record);
     }
 
+    PortPacing MidiCntrState::currentPacing() const
+    {
+        return transfer.pacingFor (settings[SettingsLayout::Slot::midiOutPortName]);
+    }
+
     //==============================================================================
     void MidiCntrState::startBankTransfer (int mode, int bank, bool driveByTimer)
     {
@@ -338,11 +327,19 @@ namespace korvane
             for (int b = mode == bulkReceiveAll ? 0 : bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
                 bankReceiveEntry->addBank (b, false);
 
-            // Each dump that arrives asks for the next: the synthesizer paces it.
+            // One program at a time: each answer (or its time-out) asks for the next.
             bulkReceiving = true;
             bulkBank = bank;
             bulkProgram = 0;
-            Dump_Request (Msg::requestProgram, bank, 0);
+            std::vector<BankReceiver::Slot> slots;
+            for (int b = bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
+                for (int p = 0; p < programsPerBank; ++p)
+                    slots.push_back ({b, p});
+            if (bankReceiver == nullptr)
+                bankReceiver = std::make_unique<BankReceiver> (*this);
+            const auto pacing = currentPacing();
+            bankReceiver->start (BankReceiver::Purpose::receive, std::move (slots), {}, receiveTimeoutMs(),
+                                 pacing.pauseMs, driveByTimer);
             return;
         }
 
@@ -370,6 +367,8 @@ namespace korvane
         bulkReceiving = false;
         bulkMode = bulkNone;
         bankReceiveEntry.reset();
+        if (bankReceiver != nullptr)
+            bankReceiver->stop();
 
         if (bankTransmitRunning && bankTransmitter != nullptr)
             bankTransmitter->stop();
