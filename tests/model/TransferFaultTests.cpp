@@ -1,0 +1,181 @@
+// Bank transfers against a synthesizer and a link that misbehave: lost,
+// garbled and wrong answers, a synthesizer that falls silent, CANCEL while a
+// slot is asked again, and the pacing of each output port on the wire clock.
+
+#include "HubModelRig.h"
+#include "data/BankReceiver.h"
+#include "data/BankTransmitter.h"
+#include "device/EditHistory.h"
+#include "files/SettingsLayout.h"
+
+using namespace korvane;
+using namespace korvane::test;
+using Model = model::KorvaneSynthModel;
+
+namespace
+{
+    /** Runs the transfer under way to its end, the clock jumping to each
+        time-out the receiver waits for. */
+    void runReceive (HubAndModel& rig)
+    {
+        for (int guard = 0; guard < 100000 && rig.hub->bulkReceiving; ++guard)
+        {
+            rig.settle();
+            if (!rig.hub->bulkReceiving)
+                break;
+            auto& receiver = *rig.hub->bankReceiver;
+            rig.backend.advance (juce::jmax (0.0, receiver.nextEventMs() - rig.backend.nowMs()));
+            receiver.tick (rig.backend.nowMs());
+        }
+    }
+
+    /** The whole bank copy equals the model's memory. */
+    void expectBanksEqualTheModel (HubAndModel& rig, int firstBank = 0, int lastBank = 1)
+    {
+        for (int bank = firstBank; bank <= lastBank; ++bank)
+            for (int p = 0; p < programsPerBank; ++p)
+                ASSERT_TRUE (rig.hubProgramMatches (rig.hub->banks[bank]->GetData (p), rig.model.program (bank, p)))
+                    << bank << ":" << p;
+    }
+} // namespace
+
+TEST (TransferFaults, BothBanksArriveWholeThroughALinkThatLosesOneMessageInAHundred)
+{
+    const struct
+    {
+        const char* name;
+        Model::Faults faults;
+    } cases[] = {
+        {"lost both ways", Model::Faults::fromText ("drop=100,seed=5")},
+        {"garbled answers", Model::Faults::fromText ("garble=20,seed=6")},
+        {"answers for the next slot", Model::Faults::fromText ("other=20,seed=7")},
+        {"late answers", Model::Faults::fromText ("delay=1500")},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HubAndModel rig;
+        rig.backend.setDinPacing (true);
+        rig.model.fillBanks (41);
+        rig.model.faults = c.faults;
+
+        rig.hub->startBankTransfer (MidiCntrState::bulkReceiveAll, 0, false);
+        runReceive (rig);
+
+        EXPECT_FALSE (rig.hub->bulkReceiving);
+        expectBanksEqualTheModel (rig);
+        EXPECT_GT (rig.hub->bankReceiver->retries(), 0);
+        EXPECT_TRUE (rig.hub->takeTransferReport().startsWith ("Received 256 of 256"));
+    }
+}
+
+TEST (TransferFaults, ASynthesizerThatDiesMidTransferLeavesWhatWasNotReceived)
+{
+    HubAndModel rig;
+    rig.backend.setDinPacing (true);
+    rig.model.fillBanks (9);
+    const auto bankA = rig.hub->bankA->bank, bankB = rig.hub->bankB->bank;
+    rig.backend.setOnDelivered ([&rig] {
+        drainMessages();
+        if (rig.model.dumpsSent == 100)
+            rig.model.faults.silent = true;
+    });
+
+    rig.hub->startBankTransfer (MidiCntrState::bulkReceiveAll, 0, false);
+    runReceive (rig);
+
+    EXPECT_EQ (rig.hub->takeTransferReport(), "Received 100 of 256: A:101 to B:128 did not answer");
+    for (int p = 0; p < 100; ++p)
+        ASSERT_TRUE (rig.hubProgramMatches (rig.hub->bankA->GetData (p), rig.model.program (0, p))) << p;
+    for (int p = 100; p < programsPerBank; ++p)
+        ASSERT_EQ (rig.hub->bankA->GetData (p), ByteArray (bankA.begin() + p * recordSize, recordSize)) << p;
+    EXPECT_EQ (rig.hub->bankB->bank, bankB);
+    // Each silent slot is asked four times, then the receive gives up.
+    EXPECT_EQ (rig.model.requestsReceived, 100 + BankReceiver::silentSlotsBeforeGivingUp * (1 + BankReceiver::maxRetries));
+}
+
+TEST (TransferFaults, CancelDuringARetryAsksNothingMore)
+{
+    HubAndModel rig;
+    rig.model.fillBanks (12);
+    rig.hub->startBankTransfer (MidiCntrState::bulkReceiveOne, 1, false);
+    rig.settle();
+    ASSERT_FALSE (rig.hub->bulkReceiving); // a healthy run, to give the history an entry
+    const int entries = rig.hub->history().numEntries();
+
+    rig.model.faults.silent = true;
+    rig.hub->startBankTransfer (MidiCntrState::bulkReceiveOne, 0, false);
+    rig.settle();
+    rig.backend.advance (BankReceiver::defaultTimeoutMs);
+    rig.hub->bankReceiver->tick (rig.backend.nowMs());
+    rig.settle();
+    ASSERT_EQ (rig.hub->bankReceiver->retries(), 1);
+    const int requests = rig.model.requestsReceived;
+
+    rig.hub->cancelBankTransfer();
+    for (int i = 0; i < 10; ++i)
+    {
+        rig.backend.advance (BankReceiver::defaultTimeoutMs);
+        rig.hub->bankReceiver->tick (rig.backend.nowMs());
+    }
+    rig.settle();
+
+    EXPECT_EQ (rig.model.requestsReceived, requests);
+    EXPECT_FALSE (rig.hub->bulkReceiving);
+    EXPECT_FALSE (rig.hub->progressShown);
+    // The cancelled receive changed nothing, so it adds no entry.
+    EXPECT_EQ (rig.hub->history().numEntries(), entries);
+    EXPECT_EQ (rig.hub->history().undoText(), "Undo Receive Bank B");
+}
+
+TEST (TransferFaults, EachPortsPacingHoldsToTheByteOnTheWireClock)
+{
+    const struct
+    {
+        const char* name;
+        PortPacing pacing;
+    } cases[] = {
+        {"DIN", {}},
+        {"a pause", {120, PortPacing::dinBytesPerSecond}},
+        {"a slow interface", {0, 1000}},
+        {"both", {35, 2000}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HubAndModel rig (2, 1, 1, 0);
+        // Another port's entry must not apply to this one.
+        rig.hub->transfer.setPacing ("Out 1", {500, 100});
+        rig.hub->transfer.setPacing ("Out 2", c.pacing);
+        auto& port = *rig.backend.outputPort (1);
+        rig.settle();
+        port.takeSent();
+
+        rig.hub->startBankTransfer (MidiCntrState::bulkTransmitOne, 0, false);
+        auto& transmitter = *rig.hub->bankTransmitter;
+        while (transmitter.isRunning())
+        {
+            transmitter.tick (rig.backend.nowMs());
+            rig.backend.advance (juce::jmax (0.0, transmitter.nextSendMs() - rig.backend.nowMs()));
+        }
+
+        const auto sent = port.takeSent();
+        ASSERT_EQ (sent.size(), (size_t) programsPerBank);
+        for (size_t i = 1; i < sent.size(); ++i)
+            ASSERT_NEAR (sent[i].timeMs - sent[i - 1].timeMs, c.pacing.wireMs ((int) sent[i - 1].bytes.size()), 1e-6)
+                << i;
+
+        // The requests of a receive wait for the pause after each answer.
+        rig.hub->startBankTransfer (MidiCntrState::bulkReceiveOne, 0, false);
+        runReceive (rig);
+        std::vector<double> requestTimes;
+        for (const auto& m : port.takeSent())
+            if (m.bytes.size() == 7)
+                requestTimes.push_back (m.timeMs);
+        ASSERT_EQ (requestTimes.size(), (size_t) programsPerBank);
+        for (size_t i = 1; i < requestTimes.size(); ++i)
+            ASSERT_GE (requestTimes[i] - requestTimes[i - 1], (double) c.pacing.pauseMs) << i;
+    }
+}
