@@ -3,7 +3,7 @@
 #include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace korvane
 {
@@ -11,6 +11,14 @@ namespace korvane
     {
         // How often the timer looks at the port clock while a run waits.
         constexpr int pollMs = 20;
+
+        /** Whether two records agree in every byte a dump carries (bytes past
+            them live only in the editor's copy). */
+        bool sameInTheSynth (const ByteArray& a, const ByteArray& b)
+        {
+            return a.size() >= transmittedSize && b.size() >= transmittedSize &&
+                   std::equal (a.begin(), a.begin() + transmittedSize, b.begin());
+        }
 
         int slotNumber (const BankReceiver::Slot& slot)
         {
@@ -134,7 +142,7 @@ namespace korvane
 
         if (runPurpose == Purpose::receive)
             hub.storeInBank (bank, program, record);
-        else if (record != expected[position])
+        else if (!sameInTheSynth (record, expected[position]))
             differingSlots.push_back (slot);
 
         ++receivedCount;
@@ -173,6 +181,7 @@ namespace korvane
     {
         stop();
         hub.transferReport = report();
+        hub.slotsDiffering = differingSlots;
         if (runPurpose == Purpose::receive)
             hub.Internal_UpdInt (UpdateCode::bankContents);
         hub.endBankTransfer();
@@ -182,6 +191,8 @@ namespace korvane
     //==============================================================================
     juce::String BankReceiver::report() const
     {
+        if (runPurpose == Purpose::verifyWrite && !slots.empty())
+            return writeReport (slots[0], !differingSlots.empty(), !missingSlots.empty());
         if (runPurpose == Purpose::verify)
             return verifyReport ((int) slots.size(), differingSlots, missingSlots, refusedCount);
         return receiveReport (receivedCount, (int) slots.size(), missingSlots, refusedCount);
@@ -235,6 +246,16 @@ namespace korvane
         if (!missingSlots.empty())
             text << ": " << slotList (missingSlots) << " did not answer";
         return text + refusedText (refused);
+    }
+
+    juce::String BankReceiver::writeReport (const Slot& slot, bool differs, bool missing)
+    {
+        const auto name = EditHistory::slotName (slot.bank, slot.program);
+        if (missing)
+            return "Written to " + name + ", but the synthesizer did not answer the read-back";
+        if (differs)
+            return "Written to " + name + ", but the synthesizer holds something else there";
+        return "Written and verified";
     }
 
     juce::String BankReceiver::verifyReport (int total, const std::vector<Slot>& differingSlots,

@@ -46,7 +46,8 @@ namespace korvane
         enum class Purpose
         {
             receive,
-            verify
+            verify,
+            verifyWrite // one slot just written
         };
 
         explicit BankReceiver (MidiCntrState& hub);
@@ -86,6 +87,8 @@ namespace korvane
             slots as ranges and the refused dumps counted at the end. */
         static juce::String receiveReport (int received, int total, const std::vector<Slot>& missingSlots,
                                            int refused);
+        /** "Written and verified", or what went wrong with the read-back. */
+        static juce::String writeReport (const Slot& slot, bool differs, bool missing);
         /** "Verified 128 of 128", or which slots differ and which did not answer. */
         static juce::String verifyReport (int total, const std::vector<Slot>& differingSlots,
                                           const std::vector<Slot>& missingSlots, int refused);

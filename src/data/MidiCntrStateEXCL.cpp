@@ -10,6 +10,8 @@
 #include "device/MidiCntrState.h"
 #include "files/SettingsLayout.h"
 
+#include <algorithm>
+
 namespace korvane
 {
     namespace
@@ -294,8 +296,80 @@ namespace korvane
         currentBank = bank;
         currentProgram = program;
         SEND_PROGRAM (true, true, bank, program, record, true, true, true);
-        if (sendSysexMessage (Qor_Program::buildDump (record, true, bank, program)) > 0)
-            synthMemory.remember (bank, program, record);
+        if (sendSysexMessage (Qor_Program::buildDump (record, true, bank, program)) <= 0)
+            return;
+        synthMemory.remember (bank, program, record);
+
+        // The slot is read back, unless a bank transfer has the line.
+        const bool lineFree = !progressShown && !bulkReceiving && !bankTransmitRunning;
+        if (lineFree && midiIn != nullptr && midiIn->isActive())
+            startVerify ({{bank, program}}, BankReceiver::Purpose::verifyWrite, false);
+    }
+
+    //==============================================================================
+    void MidiCntrState::transmissionFinished()
+    {
+        const bool verify = transfer.verifyAlways || verifyNextTransmission;
+        verifyNextTransmission = false;
+        if (verify && bankTransmitter != nullptr)
+        {
+            startVerify (bankTransmitter->slotsSent(), BankReceiver::Purpose::verify, true,
+                         bankTransmitter->isTimerDriven());
+            return;
+        }
+
+        endBankTransfer();
+        Internal_UpdInt (UpdateCode::bankReceiveDone);
+    }
+
+    void MidiCntrState::startVerify (std::vector<BankReceiver::Slot> slots, BankReceiver::Purpose purpose,
+                                     bool withProgress, bool driveByTimer)
+    {
+        endBankTransfer();
+
+        std::vector<ByteArray> expected;
+        {
+            const juce::ScopedLock sl (lock);
+            slots.erase (std::remove_if (slots.begin(), slots.end(),
+                                         [] (const auto& s) { return !isBank (s.bank) || !isProgram (s.program); }),
+                         slots.end());
+            for (const auto& slot : slots)
+                expected.push_back (banks[slot.bank]->GetData (slot.program));
+        }
+        if (slots.empty())
+            return;
+
+        progressShown = withProgress;
+        bulkMode = bulkVerify;
+        bulkReceiving = true;
+        if (bankReceiver == nullptr)
+            bankReceiver = std::make_unique<BankReceiver> (*this);
+        bankReceiver->start (purpose, std::move (slots), std::move (expected), receiveTimeoutMs(),
+                             currentPacing().pauseMs, driveByTimer);
+    }
+
+    bool MidiCntrState::verifyLastTransmission (bool driveByTimer)
+    {
+        if (bankTransmitter == nullptr || bankTransmitter->slotsSent().empty())
+            return false;
+        startVerify (bankTransmitter->slotsSent(), BankReceiver::Purpose::verify, true, driveByTimer);
+        return true;
+    }
+
+    bool MidiCntrState::resendDiffering (bool driveByTimer)
+    {
+        auto slots = slotsDiffering;
+        if (slots.empty())
+            return false;
+
+        endBankTransfer();
+        if (bankTransmitter == nullptr)
+            bankTransmitter = std::make_unique<BankTransmitter> (*this);
+        progressShown = true;
+        bulkMode = bulkTransmitOne;
+        verifyNextTransmission = true;
+        bankTransmitter->startSlots (std::move (slots), driveByTimer);
+        return true;
     }
 
     PortPacing MidiCntrState::currentPacing() const

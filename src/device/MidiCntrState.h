@@ -158,6 +158,24 @@ namespace korvane
             sounds (PROGRAM_MESSAGE). */
         bool bankMatchesSynth (int bank) const;
 
+        /** The read-back of a transfer (bulkMode while it runs). */
+        static constexpr int bulkVerify = 8;
+        /** A transmission has sent its last program: it ends, or its slots
+            are read back first when verify is asked for (verifyAlways, or
+            verifyNextTransmission). */
+        void transmissionFinished();
+        /** Reads the slots back and compares them with the bank copy; the
+            report names the slots that differ (slotsDiffering). */
+        void startVerify (std::vector<BankReceiver::Slot> slots, BankReceiver::Purpose purpose, bool withProgress,
+                          bool driveByTimer = true);
+        /** Reads back what the last transmission sent; false when nothing was sent. */
+        bool verifyLastTransmission (bool driveByTimer = true);
+        /** Sends the slots the last verify found different again, and verifies
+            them; false when there are none. */
+        bool resendDiffering (bool driveByTimer = true);
+        std::vector<BankReceiver::Slot> slotsDiffering; // message thread; of the last verify
+        bool verifyNextTransmission = false;            // message thread
+
         /** The pacing of the MIDI OUT port now chosen (its device name's entry). */
         PortPacing currentPacing() const;
         double receiveTimeoutMs() const noexcept { return (double) transfer.receiveTimeoutMs; }

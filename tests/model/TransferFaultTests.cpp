@@ -14,19 +14,36 @@ using Model = model::KorvaneSynthModel;
 
 namespace
 {
-    /** Runs the transfer under way to its end, the clock jumping to each
-        time-out the receiver waits for. */
+    /** Runs the transfers under way (a transmission, the read-back after
+        it) to their end, the clock jumping to each moment the transmitter or
+        the receiver waits for. */
     void runReceive (HubAndModel& rig)
     {
-        for (int guard = 0; guard < 100000 && rig.hub->bulkReceiving; ++guard)
+        for (int guard = 0; guard < 100000; ++guard)
         {
             rig.settle();
+            auto* transmitter = rig.hub->bankTransmitter.get();
+            if (transmitter != nullptr && transmitter->isRunning())
+            {
+                rig.backend.advance (juce::jmax (0.0, transmitter->nextSendMs() - rig.backend.nowMs()));
+                transmitter->tick (rig.backend.nowMs());
+                continue;
+            }
             if (!rig.hub->bulkReceiving)
                 break;
             auto& receiver = *rig.hub->bankReceiver;
             rig.backend.advance (juce::jmax (0.0, receiver.nextEventMs() - rig.backend.nowMs()));
             receiver.tick (rig.backend.nowMs());
         }
+    }
+
+    std::vector<BankReceiver::Slot> plantedSlots (const Model& model)
+    {
+        std::vector<BankReceiver::Slot> slots;
+        for (const auto& p : model.planted)
+            if (slots.empty() || !(slots.back() == BankReceiver::Slot{p.bank, p.program}))
+                slots.push_back ({p.bank, p.program});
+        return slots;
     }
 
     /** The whole bank copy equals the model's memory. */
@@ -177,5 +194,72 @@ TEST (TransferFaults, EachPortsPacingHoldsToTheByteOnTheWireClock)
         ASSERT_EQ (requestTimes.size(), (size_t) programsPerBank);
         for (size_t i = 1; i < requestTimes.size(); ++i)
             ASSERT_GE (requestTimes[i] - requestTimes[i - 1], (double) c.pacing.pauseMs) << i;
+    }
+}
+
+TEST (TransferFaults, VerifyFindsEveryPlantedDifferenceAndTheResendRepairsIt)
+{
+    HubAndModel rig;
+    rig.backend.setDinPacing (true);
+    Model source (31);
+    for (int p = 0; p < programsPerBank; ++p)
+    {
+        ByteArray record (source.program (1, p).data(), Model::programBytes);
+        record.insertMultiple (-1, 0, recordSize - Model::programBytes);
+        rig.hub->bankB->SetData (p, record);
+    }
+    rig.model.faults = Model::Faults::fromText ("corrupt=12,seed=4");
+    rig.hub->transfer.verifyAlways = true;
+
+    rig.hub->startBankTransfer (MidiCntrState::bulkTransmitOne, 1, false);
+    runReceive (rig);
+
+    const auto planted = plantedSlots (rig.model);
+    ASSERT_GE (planted.size(), 3u);
+    EXPECT_EQ (rig.hub->slotsDiffering, planted);
+    const auto report = rig.hub->takeTransferReport();
+    EXPECT_TRUE (report.startsWith ("Verified " + juce::String (128 - (int) planted.size()) + " of 128: ")) << report;
+    EXPECT_TRUE (report.contains (EditHistory::slotName (planted[0].bank, planted[0].program))) << report;
+
+    // The resend sends just those, and its own read-back finds them right.
+    rig.model.faults = {};
+    const auto sysexBefore = rig.model.sysexReceived.size();
+    ASSERT_TRUE (rig.hub->resendDiffering (false));
+    runReceive (rig);
+
+    int dumpsResent = 0;
+    for (size_t i = sysexBefore; i < rig.model.sysexReceived.size(); ++i)
+        dumpsResent += rig.model.sysexReceived[i].size() == (size_t) programDumpSize ? 1 : 0;
+    EXPECT_EQ (dumpsResent, (int) planted.size());
+    EXPECT_EQ (rig.hub->takeTransferReport(), "Verified " + juce::String ((int) planted.size()) + " of " +
+                                                  juce::String ((int) planted.size()));
+    EXPECT_TRUE (rig.hub->slotsDiffering.empty());
+    for (int p = 0; p < programsPerBank; ++p)
+        ASSERT_TRUE (rig.hubProgramMatches (rig.hub->bankB->GetData (p), rig.model.program (1, p))) << p;
+    EXPECT_FALSE (rig.hub->resendDiffering (false)); // nothing left to resend
+}
+
+TEST (TransferFaults, AWriteIsReadBackAndTheStatusSaysHowItWent)
+{
+    const struct
+    {
+        const char* name;
+        const char* faults;
+        const char* report;
+    } cases[] = {
+        {"healthy", "", "Written and verified"},
+        {"stored wrong", "corrupt=1", "Written to B:006, but the synthesizer holds something else there"},
+        {"gone quiet", "silent", "Written to B:006, but the synthesizer did not answer the read-back"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HubAndModel rig;
+        rig.model.faults = Model::Faults::fromText (c.faults);
+        rig.hub->WriteProgram ("Written", 3, 1, 5);
+        runReceive (rig);
+        EXPECT_EQ (rig.hub->takeTransferReport(), c.report);
+        EXPECT_FALSE (rig.hub->bulkReceiving);
     }
 }
