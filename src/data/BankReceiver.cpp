@@ -40,6 +40,8 @@ namespace korvane
         runPurpose = newPurpose;
         slots = std::move (newSlots);
         expected = std::move (newExpected);
+        if (newPurpose == Purpose::backup)
+            expected.assign (slots.size(), {});
         missingSlots.clear();
         differingSlots.clear();
         position = 0;
@@ -142,6 +144,8 @@ namespace korvane
 
         if (runPurpose == Purpose::receive)
             hub.storeInBank (bank, program, record);
+        else if (runPurpose == Purpose::backup)
+            expected[position] = record;
         else if (!sameInTheSynth (record, expected[position]))
             differingSlots.push_back (slot);
 
@@ -180,7 +184,7 @@ namespace korvane
     void BankReceiver::finish()
     {
         stop();
-        hub.transferReport = report();
+        hub.transferReport = runPurpose == Purpose::backup ? hub.finishBackup (*this) : report();
         hub.slotsDiffering = differingSlots;
         if (runPurpose == Purpose::receive)
             hub.Internal_UpdInt (UpdateCode::bankContents);

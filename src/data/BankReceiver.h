@@ -47,7 +47,8 @@ namespace korvane
         {
             receive,
             verify,
-            verifyWrite // one slot just written
+            verifyWrite, // one slot just written
+            backup       // kept apart for a backup file, the bank copy untouched
         };
 
         explicit BankReceiver (MidiCntrState& hub);
@@ -77,6 +78,8 @@ namespace korvane
         int refused() const noexcept { return refusedCount; }
         int received() const noexcept { return receivedCount; }
         const std::vector<Slot>& missing() const noexcept { return missingSlots; }
+        /** Backup: the record of each slot (empty where none came). */
+        const std::vector<ByteArray>& collected() const noexcept { return expected; }
         /** Verify: the slots whose read-back differs from what was sent. */
         const std::vector<Slot>& differing() const noexcept { return differingSlots; }
 

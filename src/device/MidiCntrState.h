@@ -173,6 +173,17 @@ namespace korvane
         /** Sends the slots the last verify found different again, and verifies
             them; false when there are none. */
         bool resendDiffering (bool driveByTimer = true);
+        /** Receives both banks (into a file, the bank copy untouched) and the
+            globals into a new backup (SynthBackup); the report names the file,
+            or why none was written. */
+        void startBackup (bool driveByTimer = true);
+        /** The end of a backup's receive: writes the file when every slot came. */
+        juce::String finishBackup (const BankReceiver& receiver);
+        /** Makes a backup file the bank copy (one history entry) and sends both
+            banks with verify. Empty text, or why the file was refused (then
+            nothing changed). */
+        juce::String restoreBackup (const juce::File& file, bool driveByTimer = true);
+        juce::File lastBackup; // message thread
         std::vector<BankReceiver::Slot> slotsDiffering; // message thread; of the last verify
         bool verifyNextTransmission = false;            // message thread
 

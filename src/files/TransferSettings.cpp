@@ -13,7 +13,8 @@ namespace korvane
 
         bool isStorableName (const juce::String& name)
         {
-            return name.isNotEmpty() && !name.contains (SettingsLayout::open) &&
+            // "0" is the settings' mark for a port without a name.
+            return name.isNotEmpty() && name != "0" && !name.contains (SettingsLayout::open) &&
                    !name.contains (SettingsLayout::close);
         }
 

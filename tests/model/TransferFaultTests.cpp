@@ -6,7 +6,9 @@
 #include "data/BankReceiver.h"
 #include "data/BankTransmitter.h"
 #include "device/EditHistory.h"
+#include "files/AllDataFile.h"
 #include "files/SettingsLayout.h"
+#include "files/SynthBackup.h"
 
 using namespace korvane;
 using namespace korvane::test;
@@ -262,4 +264,109 @@ TEST (TransferFaults, AWriteIsReadBackAndTheStatusSaysHowItWent)
         EXPECT_EQ (rig.hub->takeTransferReport(), c.report);
         EXPECT_FALSE (rig.hub->bulkReceiving);
     }
+}
+
+//==============================================================================
+TEST (SynthBackups, BackupThenRestoreIntoAClearedModelGivesItsMemoryBack)
+{
+    HubAndModel rig;
+    rig.backend.setDinPacing (true);
+    rig.model.fillBanks (61);
+    rig.model.faults = Model::Faults::fromText ("drop=200,seed=8");
+    const Model original (61);
+    const auto bankCopy = rig.hub->bankA->bank;
+
+    rig.hub->startBackup (false);
+    runReceive (rig);
+
+    const auto report = rig.hub->takeTransferReport();
+    EXPECT_EQ (report, "Backup written: " + rig.hub->lastBackup.getFileName());
+    ASSERT_TRUE (rig.hub->lastBackup.existsAsFile());
+    EXPECT_EQ (rig.hub->lastBackup.getParentDirectory(), SynthBackup::folder());
+    EXPECT_EQ (rig.hub->bankA->bank, bankCopy); // a backup leaves the editor's banks alone
+    EXPECT_EQ (rig.hub->lastBackup.getSize(),
+               (juce::int64) (AllDataFile::fileSize + strlen (SynthBackup::globalsMarker) + SynthBackup::numGlobals));
+
+    rig.model.fillBanks (999);
+    rig.model.faults = {};
+    const int entries = rig.hub->history().numEntries();
+    ASSERT_EQ (rig.hub->restoreBackup (rig.hub->lastBackup, false), "");
+    runReceive (rig);
+
+    EXPECT_EQ (rig.hub->takeTransferReport(), "Verified 256 of 256");
+    for (int bank = 0; bank < 2; ++bank)
+        for (int p = 0; p < programsPerBank; ++p)
+            ASSERT_EQ (rig.model.program (bank, p), original.program (bank, p)) << bank << ":" << p;
+    EXPECT_EQ (rig.hub->history().numEntries(), entries + 1);
+    EXPECT_TRUE (rig.hub->history().undoText().startsWith ("Undo Restore Backup "));
+    rig.hub->history().undo();
+    EXPECT_EQ (rig.hub->bankA->bank, bankCopy);
+}
+
+TEST (SynthBackups, ABackupWithHolesIsNotWrittenAndOnlyTheNewestTwentyAreKept)
+{
+    HubAndModel rig;
+    rig.model.faults.silent = true;
+    rig.hub->startBackup (false);
+    runReceive (rig);
+    EXPECT_TRUE (rig.hub->takeTransferReport().startsWith ("Backup not written: Received 0 of 256: A:001 to B:128"));
+    EXPECT_TRUE (SynthBackup::list().isEmpty());
+
+    const ByteArray image = SynthBackup::build ({}, {}, {});
+    const auto start = juce::Time (2026, 0, 1, 12, 0);
+    for (int i = 0; i < SynthBackup::keepLast + 2; ++i)
+        ASSERT_TRUE (SynthBackup::write (image, start + juce::RelativeTime::minutes (i)).existsAsFile());
+    // Two in the same second get names of their own.
+    ASSERT_TRUE (SynthBackup::write (image, start + juce::RelativeTime::minutes (30)).existsAsFile());
+    ASSERT_TRUE (SynthBackup::write (image, start + juce::RelativeTime::minutes (30)).existsAsFile());
+
+    const auto kept = SynthBackup::list();
+    ASSERT_EQ (kept.size(), SynthBackup::keepLast);
+    EXPECT_EQ (kept.getFirst().getFileName(), SynthBackup::fileNameFor (start + juce::RelativeTime::minutes (4)));
+    EXPECT_EQ (kept.getLast().getFileName(), "Backup 2026-01-01 12.30.00 (2).k08");
+}
+
+TEST (SynthBackups, AFileThatIsNotAWholeBackupIsRefusedAndChangesNothing)
+{
+    HubAndModel rig;
+    auto whole = SynthBackup::build (rig.hub->bankB->bank, rig.hub->bankA->bank, {});
+    auto cut = whole;
+    cut.removeRange (60000, cut.size());
+    auto headerOnly = whole;
+    headerOnly.removeRange (20, headerOnly.size());
+    const auto dir = SynthBackup::folder();
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+
+    const struct
+    {
+        const char* name;
+        ByteArray bytes;
+        bool exists;
+        const char* problem;
+    } cases[] = {
+        {"cut.k08", cut, true, "is cut short"},
+        {"header.k08", headerOnly, true, "is cut short"},
+        {"library.k08", ByteArray ((const unsigned char*) "Lumox  Libr >", 13), true, "is not a backup"},
+        {"empty.k08", {}, true, "is not a backup"},
+        {"working.k08", ByteArray ((const unsigned char*) "*Korv08 Data >", 14), true, "is not a backup"},
+        {"gone.k08", {}, false, "cannot be read"},
+    };
+
+    const auto bankA = rig.hub->bankA->bank, bankB = rig.hub->bankB->bank;
+    const int entries = rig.hub->history().numEntries();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = dir.getChildFile (c.name);
+        if (c.exists) // (replaceWithData deletes a file it is given nothing for)
+            ASSERT_TRUE (file.create().wasOk() && file.appendData (c.bytes.begin(), (size_t) c.bytes.size()));
+        const auto problem = rig.hub->restoreBackup (file, false);
+        EXPECT_EQ (problem, "Restore: " + juce::String (c.name) + " " + c.problem);
+        EXPECT_FALSE (rig.hub->bankTransmitRunning);
+    }
+    rig.settle();
+    EXPECT_EQ (rig.hub->bankA->bank, bankA);
+    EXPECT_EQ (rig.hub->bankB->bank, bankB);
+    EXPECT_EQ (rig.model.dumpsStored, 0);
+    EXPECT_EQ (rig.hub->history().numEntries(), entries);
 }
