@@ -88,8 +88,7 @@ namespace korvane
 
         /** "Received 127 of 128: B:045 did not answer", with runs of missing
             slots as ranges and the refused dumps counted at the end. */
-        static juce::String receiveReport (int received, int total, const std::vector<Slot>& missingSlots,
-                                           int refused);
+        static juce::String receiveReport (int received, int total, const std::vector<Slot>& missingSlots, int refused);
         /** "Written and verified", or what went wrong with the read-back. */
         static juce::String writeReport (const Slot& slot, bool differs, bool missing);
         /** "Verified 128 of 128", or which slots differ and which did not answer. */

@@ -183,7 +183,7 @@ namespace korvane
             banks with verify. Empty text, or why the file was refused (then
             nothing changed). */
         juce::String restoreBackup (const juce::File& file, bool driveByTimer = true);
-        juce::File lastBackup; // message thread
+        juce::File lastBackup;                          // message thread
         std::vector<BankReceiver::Slot> slotsDiffering; // message thread; of the last verify
         bool verifyNextTransmission = false;            // message thread
 

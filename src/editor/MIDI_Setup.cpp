@@ -143,7 +143,6 @@ namespace korvane
                     owner.PopPorts (box.command);
         }
 
-
     private:
         MIDI_Setup& owner;
     };
@@ -325,12 +324,13 @@ namespace korvane
                           true, choices[i] == current);
 
         juce::Component::SafePointer<MIDI_Setup> self (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (transferArea (forCommand))),
-                            [self, forCommand, choices] (int chosen)
-                            {
-                                if (self != nullptr && self->isShowing() && chosen > 0)
-                                    self->report (forCommand, choices[chosen - 1]);
-                            });
+        menu.showMenuAsync (
+            juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (transferArea (forCommand))),
+            [self, forCommand, choices] (int chosen)
+            {
+                if (self != nullptr && self->isShowing() && chosen > 0)
+                    self->report (forCommand, choices[chosen - 1]);
+            });
     }
 
     //==============================================================================

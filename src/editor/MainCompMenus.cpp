@@ -527,28 +527,29 @@ namespace korvane
 
     void MainComp::BankPopupMIDI (int)
     {
-        showMenu (bankMidiMenu(), &bankComp->getMidiButton(),
-                  [this] (int id)
-                  {
-                      if (id == 1 || id == 2)
-                          showProgressBar (MidiCntrState::bulkReceiveOne, id - 1, 0);
-                      else if (id == 200)
-                          showProgressBar (MidiCntrState::bulkReceiveAll, 0, 0);
-                      else if (id == 100 || id == 101)
-                          showProgressBar (MidiCntrState::bulkTransmitOne, id - 100, 0);
-                      else if (id == 300)
-                          showProgressBar (MidiCntrState::bulkTransmitAll, 0, 0);
-                      else if (id == verifyItemId)
-                          startWithProgressBar ([this] { return hub.verifyLastTransmission(); });
-                      else if (id == resendItemId)
-                          startWithProgressBar ([this] { return hub.resendDiffering(); });
-                      else if (id == alwaysVerifyItemId)
-                      {
-                          hub.transfer.verifyAlways = !hub.transfer.verifyAlways;
-                          hub.ReadWriteIni (1);
-                      }
-                  },
-                  [this] { return banksShown; });
+        showMenu (
+            bankMidiMenu(), &bankComp->getMidiButton(),
+            [this] (int id)
+            {
+                if (id == 1 || id == 2)
+                    showProgressBar (MidiCntrState::bulkReceiveOne, id - 1, 0);
+                else if (id == 200)
+                    showProgressBar (MidiCntrState::bulkReceiveAll, 0, 0);
+                else if (id == 100 || id == 101)
+                    showProgressBar (MidiCntrState::bulkTransmitOne, id - 100, 0);
+                else if (id == 300)
+                    showProgressBar (MidiCntrState::bulkTransmitAll, 0, 0);
+                else if (id == verifyItemId)
+                    startWithProgressBar ([this] { return hub.verifyLastTransmission(); });
+                else if (id == resendItemId)
+                    startWithProgressBar ([this] { return hub.resendDiffering(); });
+                else if (id == alwaysVerifyItemId)
+                {
+                    hub.transfer.verifyAlways = !hub.transfer.verifyAlways;
+                    hub.ReadWriteIni (1);
+                }
+            },
+            [this] { return banksShown; });
     }
 
     //==============================================================================

@@ -36,7 +36,8 @@ namespace korvane
 
         juce::Array<juce::File> list()
         {
-            auto files = folder().findChildFiles (juce::File::findFiles, false, juce::String (namePrefix) + "*" + extension);
+            auto files =
+                folder().findChildFiles (juce::File::findFiles, false, juce::String (namePrefix) + "*" + extension);
             // The names hold the time, so their order is the backups' order.
             std::sort (files.begin(), files.end(),
                        [] (const juce::File& a, const juce::File& b)
@@ -81,8 +82,9 @@ namespace korvane
             {
                 // The opening is a backup's, but the banks are not all there.
                 const auto markerSize = (int) strlen (AllDataFile::startMarker);
-                const bool opensAsOne = image.size() > markerSize && image[0] == 0 &&
-                                        std::memcmp (image.begin() + 1, AllDataFile::startMarker, (size_t) markerSize) == 0;
+                const bool opensAsOne =
+                    image.size() > markerSize && image[0] == 0 &&
+                    std::memcmp (image.begin() + 1, AllDataFile::startMarker, (size_t) markerSize) == 0;
                 return "Restore: " + file.getFileName() + (opensAsOne ? " is cut short" : " is not a backup");
             }
 

@@ -26,7 +26,8 @@ namespace korvane
 
     PortPacing PortPacing::limited() const noexcept
     {
-        return {juce::jlimit (0, maxPauseMs, pauseMs), juce::jlimit (minBytesPerSecond, dinBytesPerSecond, bytesPerSecond)};
+        return {juce::jlimit (0, maxPauseMs, pauseMs),
+                juce::jlimit (minBytesPerSecond, dinBytesPerSecond, bytesPerSecond)};
     }
 
     PortPacing TransferSettings::pacingFor (const juce::String& portName) const
@@ -70,8 +71,7 @@ namespace korvane
         TransferSettings settings;
         settings.verifyAlways = values[verifySlot] == "1";
         if (isNumber (values[timeoutSlot]))
-            settings.receiveTimeoutMs =
-                juce::jlimit (minTimeoutMs, maxTimeoutMs, values[timeoutSlot].getIntValue());
+            settings.receiveTimeoutMs = juce::jlimit (minTimeoutMs, maxTimeoutMs, values[timeoutSlot].getIntValue());
 
         for (int i = firstPortSlot; i < values.size() && settings.numPorts() < maxPorts; ++i)
         {

@@ -141,7 +141,8 @@ namespace korvane::model
         {
             const auto key = word.upToFirstOccurrenceOf ("=", false, false).trim().toLowerCase();
             const auto valueText = word.fromFirstOccurrenceOf ("=", false, false).trim();
-            const bool number = valueText.isNotEmpty() && valueText.length() <= 9 && valueText.containsOnly ("0123456789");
+            const bool number =
+                valueText.isNotEmpty() && valueText.length() <= 9 && valueText.containsOnly ("0123456789");
             const int value = number ? valueText.getIntValue() : -1;
 
             if (key == "silent")

@@ -46,11 +46,11 @@ namespace korvane::model
             double answerDelayMs = 0; // every answer leaves this much later
             /** Nibble pairs in a global dump; beyond the 24 globals they carry 0. */
             int globalDumpValues = numGlobals;
-            int dropReceivedOneIn = 0; // a message from the editor is lost
-            int dropSentOneIn = 0;     // an answer is lost on its way
-            int garbleSentOneIn = 0;   // a byte of a dump it sends arrives with its top bit set
+            int dropReceivedOneIn = 0;  // a message from the editor is lost
+            int dropSentOneIn = 0;      // an answer is lost on its way
+            int garbleSentOneIn = 0;    // a byte of a dump it sends arrives with its top bit set
             int corruptStoredOneIn = 0; // a program it is sent is stored with one byte changed
-            int answerOtherOneIn = 0;  // a program request is answered with the next slot's program
+            int answerOtherOneIn = 0;   // a program request is answered with the next slot's program
             juce::uint32 faultSeed = 1;
 
             /** The faults a text names, for the try-it mode: comma-separated

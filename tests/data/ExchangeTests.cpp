@@ -505,10 +505,18 @@ TEST (ExchangeBulkReceive, ReportsNameRunsOfSlotsAndCountRefusedDumps)
     } cases[] = {
         {"whole", 128, 128, {}, 0, "Received 128 of 128"},
         {"one", 127, 128, {{1, 44}}, 0, "Received 127 of 128: B:045 did not answer"},
-        {"run over the bank end", 252, 256, {{0, 126}, {0, 127}, {1, 0}, {1, 1}}, 0,
+        {"run over the bank end",
+         252,
+         256,
+         {{0, 126}, {0, 127}, {1, 0}, {1, 1}},
+         0,
          "Received 252 of 256: A:127 to B:002 did not answer"},
         {"refused", 128, 128, {}, 1, "Received 128 of 128; 1 dump refused"},
-        {"many", 249, 256, {{0, 1}, {0, 3}, {0, 5}, {0, 7}, {0, 9}, {0, 10}, {1, 0}}, 2,
+        {"many",
+         249,
+         256,
+         {{0, 1}, {0, 3}, {0, 5}, {0, 7}, {0, 9}, {0, 10}, {1, 0}},
+         2,
          "Received 249 of 256: A:002, A:004, A:006, A:008 and 3 more did not answer; 2 dumps refused"},
     };
     for (const auto& c : cases)

@@ -468,6 +468,7 @@ TEST (SynthModelFaults, EachFaultStrikesAsToldAndAReplayStrikesTheSame)
         {
             const bool planted = std::any_of (rig.model.planted.begin(), rig.model.planted.end(),
                                               [&] (auto& d) { return d.program == p && d.index == i; });
-            ASSERT_EQ (rig.model.program (1, p)[(size_t) i] != sender.program (1, p)[(size_t) i], planted) << p << " " << i;
+            ASSERT_EQ (rig.model.program (1, p)[(size_t) i] != sender.program (1, p)[(size_t) i], planted)
+                << p << " " << i;
         }
 }

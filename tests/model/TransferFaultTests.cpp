@@ -95,11 +95,13 @@ TEST (TransferFaults, ASynthesizerThatDiesMidTransferLeavesWhatWasNotReceived)
     rig.backend.setDinPacing (true);
     rig.model.fillBanks (9);
     const auto bankA = rig.hub->bankA->bank, bankB = rig.hub->bankB->bank;
-    rig.backend.setOnDelivered ([&rig] {
-        drainMessages();
-        if (rig.model.dumpsSent == 100)
-            rig.model.faults.silent = true;
-    });
+    rig.backend.setOnDelivered (
+        [&rig]
+        {
+            drainMessages();
+            if (rig.model.dumpsSent == 100)
+                rig.model.faults.silent = true;
+        });
 
     rig.hub->startBankTransfer (MidiCntrState::bulkReceiveAll, 0, false);
     runReceive (rig);
@@ -111,7 +113,8 @@ TEST (TransferFaults, ASynthesizerThatDiesMidTransferLeavesWhatWasNotReceived)
         ASSERT_EQ (rig.hub->bankA->GetData (p), ByteArray (bankA.begin() + p * recordSize, recordSize)) << p;
     EXPECT_EQ (rig.hub->bankB->bank, bankB);
     // Each silent slot is asked four times, then the receive gives up.
-    EXPECT_EQ (rig.model.requestsReceived, 100 + BankReceiver::silentSlotsBeforeGivingUp * (1 + BankReceiver::maxRetries));
+    EXPECT_EQ (rig.model.requestsReceived,
+               100 + BankReceiver::silentSlotsBeforeGivingUp * (1 + BankReceiver::maxRetries));
 }
 
 TEST (TransferFaults, CancelDuringARetryAsksNothingMore)
@@ -233,8 +236,8 @@ TEST (TransferFaults, VerifyFindsEveryPlantedDifferenceAndTheResendRepairsIt)
     for (size_t i = sysexBefore; i < rig.model.sysexReceived.size(); ++i)
         dumpsResent += rig.model.sysexReceived[i].size() == (size_t) programDumpSize ? 1 : 0;
     EXPECT_EQ (dumpsResent, (int) planted.size());
-    EXPECT_EQ (rig.hub->takeTransferReport(), "Verified " + juce::String ((int) planted.size()) + " of " +
-                                                  juce::String ((int) planted.size()));
+    EXPECT_EQ (rig.hub->takeTransferReport(),
+               "Verified " + juce::String ((int) planted.size()) + " of " + juce::String ((int) planted.size()));
     EXPECT_TRUE (rig.hub->slotsDiffering.empty());
     for (int p = 0; p < programsPerBank; ++p)
         ASSERT_TRUE (rig.hubProgramMatches (rig.hub->bankB->GetData (p), rig.model.program (1, p))) << p;
