@@ -28,7 +28,7 @@ namespace korvane
                                          {MIDI_Setup::midiOutCommand, "MIDI Out Port", 124, 130},
                                          {MIDI_Setup::kbcCommand, "MIDI In Controller Port (Optional)", 174, 180}};
         constexpr int boxWidth = 290, boxHeight = 24;
-        constexpr int transferBoxWidth = 120;
+        constexpr int transferBoxWidth = 110;
         constexpr int transferCommands[] = {MIDI_Setup::transferPauseCommand, MIDI_Setup::transferRateCommand};
 
         const PortBox* portBoxFor (int command)
@@ -277,7 +277,7 @@ namespace korvane
     {
         // Below the clock switch in the design; above the buttons in one column.
         const int y = narrow ? 404 : 242;
-        const int x = boxLeft() + 70 + (forCommand == transferRateCommand ? transferBoxWidth + 10 : 0);
+        const int x = boxLeft() + 70 + (forCommand == transferRateCommand ? transferBoxWidth + 8 : 0);
         return {x, y, transferBoxWidth, boxHeight};
     }
 
