@@ -661,6 +661,26 @@ TEST (MidiSetup, TheTransferRowSetsTheOutputDevicesPacingAndKeepsItByName)
                    .pacingFor ("Synth Out"),
                (PortPacing{50, 1000}));
 
+    // In both layouts the row stands clear of the latency panel, the buttons and the switches.
+    for (const int width : {MIDI_Setup::designWidth, MIDI_Setup::narrowWidth})
+    {
+        SCOPED_TRACE (width);
+        setup.setSize (width, 700);
+        const auto inSetup = [&setup] (juce::Component& c) { return setup.getLocalArea (&c, c.getLocalBounds()); };
+        for (const int command : {MIDI_Setup::transferPauseCommand, MIDI_Setup::transferRateCommand})
+        {
+            const auto box = setup.transferArea (command);
+            EXPECT_TRUE (setup.getLocalBounds().contains (box));
+            for (juce::Component* other : {(juce::Component*) &setup.getLatencyPanel(), (juce::Component*) &setup.getOkButton(),
+                                           (juce::Component*) &setup.getScanButton(), (juce::Component*) &setup.getClockBox(),
+                                           (juce::Component*) &setup.getThruKbcHost()})
+                EXPECT_FALSE (box.intersects (inSetup (*other))) << other->getName();
+        }
+        EXPECT_FALSE (setup.transferArea (MIDI_Setup::transferPauseCommand)
+                          .intersects (setup.transferArea (MIDI_Setup::transferRateCommand)));
+    }
+    rig.main().ResizePanels();
+
     // Another device has its own pacing; the first one's comes back with it.
     ASSERT_FALSE (openPortMenu (rig, setup, MIDI_Setup::midiOutCommand).isEmpty());
     ASSERT_TRUE (chooseMenuItem ("Other Out"));
