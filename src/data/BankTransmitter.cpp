@@ -21,16 +21,32 @@ namespace korvane
 
     void BankTransmitter::start (int mode, int bank, bool driveByTimer)
     {
-        stop();
-
         if (!juce::isPositiveAndBelow (bank, hub.banks.size()))
+        {
+            stop();
+            return;
+        }
+
+        std::vector<BankReceiver::Slot> bankSlots;
+        const int lastBank = mode == MidiCntrState::bulkTransmitAll ? hub.banks.size() - 1 : bank;
+        for (int b = bank; b <= lastBank; ++b)
+            for (int p = 0; p < programsPerBank; ++p)
+                bankSlots.push_back ({b, p});
+        startSlots (std::move (bankSlots), driveByTimer);
+        hub.bulkMode = mode;
+    }
+
+    void BankTransmitter::startSlots (std::vector<BankReceiver::Slot> slotsToSend, bool driveByTimer)
+    {
+        stop();
+        slots = std::move (slotsToSend);
+        if (slots.empty())
             return;
 
-        hub.bulkMode = mode;
-        hub.bulkBank = bank;
-        hub.bulkProgram = 0;
+        position = 0;
+        hub.bulkBank = slots[0].bank;
+        hub.bulkProgram = slots[0].program;
         hub.bankTransmitRunning = true;
-        lastBank = mode == MidiCntrState::bulkTransmitAll ? hub.banks.size() - 1 : bank;
         running = true;
         allSent = false;
         timerDriven = driveByTimer;
@@ -76,24 +92,21 @@ namespace korvane
             return false;
         }
 
-        const int bank = hub.bulkBank, program = hub.bulkProgram;
-        const int bytesSent = hub.Transmit_Program (bank, program);
+        const auto slot = slots[position];
+        const int bytesSent = hub.Transmit_Program (slot.bank, slot.program);
 
         // A closed port sends nothing: the transfer waits for it (or the user's cancel).
         if (bytesSent <= 0)
             return false;
 
-        wireFreeAtMs = nowMs + bytesSent * MidiWire::msPerByte;
-        hub.Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (bank << 8) | (uint32_t) program);
+        // The port's own pacing: its byte rate, and the pause its interface needs.
+        wireFreeAtMs = nowMs + hub.currentPacing().wireMs (bytesSent);
+        hub.Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (slot.bank << 8) | (uint32_t) slot.program);
 
-        if (program + 1 < programsPerBank)
+        if (++position < slots.size())
         {
-            hub.bulkProgram = program + 1;
-        }
-        else if (bank < lastBank)
-        {
-            hub.bulkBank = bank + 1;
-            hub.bulkProgram = 0;
+            hub.bulkBank = slots[position].bank;
+            hub.bulkProgram = slots[position].program;
         }
         else
         {
@@ -106,7 +119,6 @@ namespace korvane
     void BankTransmitter::finish()
     {
         stop();
-        hub.endBankTransfer();
-        hub.Internal_UpdInt (UpdateCode::bankReceiveDone);
+        hub.transmissionFinished();
     }
 } // namespace korvane

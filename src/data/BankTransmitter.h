@@ -1,6 +1,10 @@
 #pragma once
 
+#include "BankReceiver.h"
+
 #include <juce_events/juce_events.h>
+
+#include <vector>
 
 namespace korvane
 {
@@ -23,6 +27,11 @@ namespace korvane
         /** Mode 100 sends bank `bank`; mode 107 sends every bank from `bank`
             on. With driveByTimer false only tick() advances it. */
         void start (int mode, int bank, bool driveByTimer = true);
+        /** Sends just these slots, in order (a resend, a restore). */
+        void startSlots (std::vector<BankReceiver::Slot> slotsToSend, bool driveByTimer = true);
+        /** The slots of the run under way, or of the last one. */
+        const std::vector<BankReceiver::Slot>& slotsSent() const noexcept { return slots; }
+        bool isTimerDriven() const noexcept { return timerDriven; }
         /** Stops without the end code (the user's cancel). */
         void stop();
         bool isRunning() const noexcept { return running; }
@@ -40,7 +49,8 @@ namespace korvane
 
         MidiCntrState& hub;
         bool running = false, timerDriven = false, allSent = false;
-        int lastBank = 0;
+        std::vector<BankReceiver::Slot> slots;
+        size_t position = 0;
         double wireFreeAtMs = 0.0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankTransmitter)

@@ -2,12 +2,15 @@
 // arrives on the direct input, the single and bulk dumps, and the programs
 // and banks sent to it. Message thread throughout.
 
+#include "BankReceiver.h"
 #include "BankTransmitter.h"
 #include "ExchangeMessages.h"
 #include "GlobalPositions.h"
 #include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
 #include "files/SettingsLayout.h"
+
+#include <algorithm>
 
 namespace korvane
 {
@@ -131,8 +134,15 @@ namespace korvane
     void MidiCntrState::Rec_Sound_Dump (const ByteArray& message)
     {
         const int size = message.size();
+        const bool receiveRunning = bankReceiver != nullptr && bankReceiver->isRunning();
         if ((size != editBufferDumpSize && size != programDumpSize) || !isWellFramed (message))
+        {
+            // During a bank receive a damaged dump is an answer that failed:
+            // counted in the report, and the slot is asked for again.
+            if (receiveRunning && message[Msg::codePos] == Msg::programDump)
+                bankReceiver->refuse();
             return;
+        }
 
         if (size == editBufferDumpSize)
         {
@@ -173,44 +183,20 @@ namespace korvane
             return;
         }
 
-        // During a bank receive a dump for no bank is not an answer at all:
-        // the transfer keeps waiting for the one it asked for.
-        if (!isBank (bank))
-            return;
-
-        storeInBank (bank, program, record);
-
-        if (!progressShown)
-            return;
-
-        // The next slot follows from the dump's own bytes, even when it is not
-        // the one asked for. A repeat of an answer already followed (a link
-        // that delivers twice) would ask again for what is already asked
-        // for; every repeat would then double the requests, so it asks nothing.
-        const bool answersRequest = bank == bulkBank && program == bulkProgram;
-        int nextBank = bank, nextProgram = program + 1;
-        if (program >= lastProgram)
+        // During a bank receive only the slot asked for is taken; anything
+        // else (another slot, no bank at all) is refused and counted.
+        if (receiveRunning)
         {
-            nextBank = bulkMode == bulkReceiveAll && bank < highestBank ? bank + 1 : -1;
-            nextProgram = 0;
-        }
-
-        if (!answersRequest && nextBank == bulkBank && nextProgram == bulkProgram)
-            return;
-
-        Internal_UpdInt (UpdateCode::bankReceiveProgress | (uint32_t) (bank << 8) | (uint32_t) program);
-
-        if (nextBank >= 0)
-        {
-            bulkBank = nextBank;
-            bulkProgram = nextProgram;
-            Dump_Request (Msg::requestProgram, nextBank, nextProgram);
+            if (isBank (bank) && isProgram (program))
+                bankReceiver->dumpArrived (bank, program, record);
+            else
+                bankReceiver->refuse();
             return;
         }
 
-        Internal_UpdInt (UpdateCode::bankContents);
-        endBankTransfer();
-        Internal_UpdInt (UpdateCode::bankReceiveDone);
+        // Receiving without the progress bar: every dump only fills its slot.
+        if (isBank (bank) && isProgram (program))
+            storeInBank (bank, program, record);
     }
 
     void MidiCntrState::keepPortChoice (int numberSlot, int nameSlot, int port, const juce::StringArray& devices)
@@ -312,8 +298,85 @@ namespace korvane
         currentBank = bank;
         currentProgram = program;
         SEND_PROGRAM (true, true, bank, program, record, true, true, true);
-        if (sendSysexMessage (Qor_Program::buildDump (record, true, bank, program)) > 0)
-            synthMemory.remember (bank, program, record);
+        if (sendSysexMessage (Qor_Program::buildDump (record, true, bank, program)) <= 0)
+            return;
+        synthMemory.remember (bank, program, record);
+
+        // The slot is read back, unless a bank transfer has the line.
+        const bool lineFree = !progressShown && !bulkReceiving && !bankTransmitRunning;
+        if (lineFree && midiIn != nullptr && midiIn->isActive())
+            startVerify ({{bank, program}}, BankReceiver::Purpose::verifyWrite, false);
+    }
+
+    //==============================================================================
+    void MidiCntrState::transmissionFinished()
+    {
+        const bool verify = transfer.verifyAlways || verifyNextTransmission;
+        verifyNextTransmission = false;
+        if (verify && bankTransmitter != nullptr)
+        {
+            startVerify (bankTransmitter->slotsSent(), BankReceiver::Purpose::verify, true,
+                         bankTransmitter->isTimerDriven());
+            return;
+        }
+
+        endBankTransfer();
+        Internal_UpdInt (UpdateCode::bankReceiveDone);
+    }
+
+    void MidiCntrState::startVerify (std::vector<BankReceiver::Slot> slots, BankReceiver::Purpose purpose,
+                                     bool withProgress, bool driveByTimer)
+    {
+        endBankTransfer();
+
+        std::vector<ByteArray> expected;
+        {
+            const juce::ScopedLock sl (lock);
+            slots.erase (std::remove_if (slots.begin(), slots.end(),
+                                         [] (const auto& s) { return !isBank (s.bank) || !isProgram (s.program); }),
+                         slots.end());
+            for (const auto& slot : slots)
+                expected.push_back (banks[slot.bank]->GetData (slot.program));
+        }
+        if (slots.empty())
+            return;
+
+        progressShown = withProgress;
+        bulkMode = bulkVerify;
+        bulkReceiving = true;
+        if (bankReceiver == nullptr)
+            bankReceiver = std::make_unique<BankReceiver> (*this);
+        bankReceiver->start (purpose, std::move (slots), std::move (expected), receiveTimeoutMs(),
+                             currentPacing().pauseMs, driveByTimer);
+    }
+
+    bool MidiCntrState::verifyLastTransmission (bool driveByTimer)
+    {
+        if (bankTransmitter == nullptr || bankTransmitter->slotsSent().empty())
+            return false;
+        startVerify (bankTransmitter->slotsSent(), BankReceiver::Purpose::verify, true, driveByTimer);
+        return true;
+    }
+
+    bool MidiCntrState::resendDiffering (bool driveByTimer)
+    {
+        auto slots = slotsDiffering;
+        if (slots.empty())
+            return false;
+
+        endBankTransfer();
+        if (bankTransmitter == nullptr)
+            bankTransmitter = std::make_unique<BankTransmitter> (*this);
+        progressShown = true;
+        bulkMode = bulkTransmitOne;
+        verifyNextTransmission = true;
+        bankTransmitter->startSlots (std::move (slots), driveByTimer);
+        return true;
+    }
+
+    PortPacing MidiCntrState::currentPacing() const
+    {
+        return transfer.pacingFor (settings[SettingsLayout::Slot::midiOutPortName]);
     }
 
     //==============================================================================
@@ -340,11 +403,19 @@ namespace korvane
             for (int b = mode == bulkReceiveAll ? 0 : bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
                 bankReceiveEntry->addBank (b, false);
 
-            // Each dump that arrives asks for the next: the synthesizer paces it.
+            // One program at a time: each answer (or its time-out) asks for the next.
             bulkReceiving = true;
             bulkBank = bank;
             bulkProgram = 0;
-            Dump_Request (Msg::requestProgram, bank, 0);
+            std::vector<BankReceiver::Slot> slots;
+            for (int b = bank; b <= (mode == bulkReceiveAll ? highestBank : bank); ++b)
+                for (int p = 0; p < programsPerBank; ++p)
+                    slots.push_back ({b, p});
+            if (bankReceiver == nullptr)
+                bankReceiver = std::make_unique<BankReceiver> (*this);
+            const auto pacing = currentPacing();
+            bankReceiver->start (BankReceiver::Purpose::receive, std::move (slots), {}, receiveTimeoutMs(),
+                                 pacing.pauseMs, driveByTimer);
             return;
         }
 
@@ -372,6 +443,8 @@ namespace korvane
         bulkReceiving = false;
         bulkMode = bulkNone;
         bankReceiveEntry.reset();
+        if (bankReceiver != nullptr)
+            bankReceiver->stop();
 
         if (bankTransmitRunning && bankTransmitter != nullptr)
             bankTransmitter->stop();

@@ -7,13 +7,16 @@
 #include "MIDI_Sync.h"
 #include "UpdateCodes.h"
 #include "UpdateQueue.h"
+#include "data/BankReceiver.h"
 #include "data/BankTransmitter.h"
 #include "data/KnownSynthMemory.h"
 #include "data/ParDes.h"
 #include "data/QorProgBank.h"
+#include "files/TransferSettings.h"
 
 #include <juce_events/juce_events.h>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace korvane
@@ -155,6 +158,41 @@ namespace korvane
             sounds (PROGRAM_MESSAGE). */
         bool bankMatchesSynth (int bank) const;
 
+        /** The read-back of a transfer (bulkMode while it runs). */
+        static constexpr int bulkVerify = 8;
+        /** A transmission has sent its last program: it ends, or its slots
+            are read back first when verify is asked for (verifyAlways, or
+            verifyNextTransmission). */
+        void transmissionFinished();
+        /** Reads the slots back and compares them with the bank copy; the
+            report names the slots that differ (slotsDiffering). */
+        void startVerify (std::vector<BankReceiver::Slot> slots, BankReceiver::Purpose purpose, bool withProgress,
+                          bool driveByTimer = true);
+        /** Reads back what the last transmission sent; false when nothing was sent. */
+        bool verifyLastTransmission (bool driveByTimer = true);
+        /** Sends the slots the last verify found different again, and verifies
+            them; false when there are none. */
+        bool resendDiffering (bool driveByTimer = true);
+        /** Receives both banks (into a file, the bank copy untouched) and the
+            globals into a new backup (SynthBackup); the report names the file,
+            or why none was written. */
+        void startBackup (bool driveByTimer = true);
+        /** The end of a backup's receive: writes the file when every slot came. */
+        juce::String finishBackup (const BankReceiver& receiver);
+        /** Makes a backup file the bank copy (one history entry) and sends both
+            banks with verify. Empty text, or why the file was refused (then
+            nothing changed). */
+        juce::String restoreBackup (const juce::File& file, bool driveByTimer = true);
+        juce::File lastBackup;                          // message thread
+        std::vector<BankReceiver::Slot> slotsDiffering; // message thread; of the last verify
+        bool verifyNextTransmission = false;            // message thread
+
+        /** The pacing of the MIDI OUT port now chosen (its device name's entry). */
+        PortPacing currentPacing() const;
+        double receiveTimeoutMs() const noexcept { return (double) transfer.receiveTimeoutMs; }
+        /** The outcome of the last bank receive or verify, once; empty after it was taken. */
+        juce::String takeTransferReport() { return std::exchange (transferReport, {}); }
+
         /** A parameter value received from the synthesizer, waiting for the processor. */
         struct ReceivedParam
         {
@@ -232,6 +270,8 @@ namespace korvane
         static juce::StringArray SettingsFromText (const juce::String& text, bool& defaulted);
         /** A settings file's bytes as text; empty when under 6 characters. */
         static juce::String SettingsTextFromBytes (const void* data, size_t size);
+        /** The slots followed by the transfer settings, as the file holds them. */
+        juce::StringArray withTransferSettings (const juce::StringArray& slots) const;
         /** When slot 10 is not "333", resets the delay block (slots 10..18). */
         void CheckDelayBlock();
 
@@ -320,6 +360,9 @@ namespace korvane
         double lateAnswersUntilMs = 0.0; // backend clock
         juce::String deviceInquiryText;                    // message thread
         std::unique_ptr<BankTransmitter> bankTransmitter; // message thread
+        std::unique_ptr<BankReceiver> bankReceiver;       // message thread
+        juce::String transferReport;                      // message thread
+        TransferSettings transfer;                        // message thread; kept in the settings file
         std::atomic<int> currentHostProgram { 0 };
         int keyOctave = 2;
         int keyVelocity = 100;
@@ -354,6 +397,7 @@ namespace korvane
         juce::MidiBuffer hostOutQueue; // under lock
 
     private:
+        friend class BankReceiver;
         void queueForHost (const juce::MidiMessage* messages, int numMessages);
         void completeNrpn (juce::uint8 dataLsb);
         void handleReceivedCode (uint32_t code, bool forwardToHost);

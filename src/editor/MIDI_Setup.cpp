@@ -28,6 +28,8 @@ namespace korvane
                                          {MIDI_Setup::midiOutCommand, "MIDI Out Port", 124, 130},
                                          {MIDI_Setup::kbcCommand, "MIDI In Controller Port (Optional)", 174, 180}};
         constexpr int boxWidth = 290, boxHeight = 24;
+        constexpr int transferBoxWidth = 110;
+        constexpr int transferCommands[] = {MIDI_Setup::transferPauseCommand, MIDI_Setup::transferRateCommand};
 
         const PortBox* portBoxFor (int command)
         {
@@ -75,9 +77,9 @@ namespace korvane
             };
             if (owner.narrow)
             {
-                panel ({10.0f, 4.0f, 410.0f, 432.0f});
+                panel ({10.0f, 4.0f, 410.0f, 458.0f});
                 if (owner.adviceLabel.isVisible())
-                    panel ({10.0f, 440.0f, 410.0f, 166.0f});
+                    panel ({10.0f, 466.0f, 410.0f, 166.0f});
             }
             else
             {
@@ -107,12 +109,32 @@ namespace korvane
                 g.setColour (owner.isPortOpen (box.command) ? juce::Colour (0xffe8231c) : juce::Colour (0xff4a2222));
                 g.fillEllipse (lamp);
             }
+
+            // The MIDI OUT port's pacing for system-exclusive data.
+            const auto pauseBox = owner.transferBox (transferPauseCommand);
+            g.setColour (captionColour);
+            g.drawSingleLineText ("Transfer", owner.boxLeft(), pauseBox.getY() + 17);
+            for (auto command : transferCommands)
+            {
+                const auto area = owner.transferBox (command);
+                g.setColour (juce::Colour (0xff282626));
+                g.fillRect (area);
+                g.setColour (juce::Colour (0xffa0a0a0));
+                g.drawRect (area, 1);
+                g.setColour (owner.outOpen ? juce::Colours::white : juce::Colour (0xff8a8a8a));
+                g.drawFittedText (owner.transferText (command), area.reduced (6, 0), juce::Justification::centredLeft,
+                                  1, 0.8f);
+            }
         }
 
         void mouseDown (const juce::MouseEvent& e) override
         {
             // The boxes' inner areas, as the design gives them.
             const auto p = e.getPosition();
+            for (auto command : transferCommands)
+                if (owner.transferBox (command).reduced (1).contains (p))
+                    owner.PopTransfer (command);
+
             const int left = owner.boxLeft(), shift = owner.boxShift();
             if (p.x < left + 1 || p.x > left + boxWidth - 1)
                 return;
@@ -201,6 +223,9 @@ namespace korvane
         inOpen = hub.midiIn != nullptr && hub.midiIn->isActive();
         kbcOpen = hub.midiKbc != nullptr && hub.midiKbc->isActive();
         outOpen = hub.midiOut->isActive();
+        const auto pacing = hub.currentPacing();
+        pauseMs = pacing.pauseMs;
+        bytesPerSecond = pacing.bytesPerSecond;
 
         clockBox.SetValue (hub.clockOn);
         thruHostOut.SetValue (hub.thruHostToOut);
@@ -246,6 +271,66 @@ namespace korvane
             return {};
         return getLocalArea (surface.get(),
                              juce::Rectangle<int> (boxLeft(), box->boxY + boxShift(), boxWidth, boxHeight));
+    }
+
+    juce::Rectangle<int> MIDI_Setup::transferBox (int forCommand) const
+    {
+        // Below the clock switch in the design; above the buttons in one column.
+        const int y = narrow ? 404 : 242;
+        const int x = boxLeft() + 70 + (forCommand == transferRateCommand ? transferBoxWidth + 8 : 0);
+        return {x, y, transferBoxWidth, boxHeight};
+    }
+
+    juce::Rectangle<int> MIDI_Setup::transferArea (int forCommand) const
+    {
+        return getLocalArea (surface.get(), transferBox (forCommand));
+    }
+
+    juce::String MIDI_Setup::transferText (int forCommand) const
+    {
+        if (forCommand == transferPauseCommand)
+            return "Pause " + juce::String (pauseMs) + " ms";
+        return juce::String (bytesPerSecond) + " bytes/s";
+    }
+
+    const juce::Array<int>& MIDI_Setup::pauseChoices()
+    {
+        static const juce::Array<int> choices{0, 10, 20, 50, 100, 200, 300, 500};
+        return choices;
+    }
+
+    const juce::Array<int>& MIDI_Setup::rateChoices()
+    {
+        static const juce::Array<int> choices{3125, 2500, 2000, 1500, 1000, 500, 250};
+        return choices;
+    }
+
+    void MIDI_Setup::PopTransfer (int forCommand)
+    {
+        // The pacing belongs to the MIDI OUT port's device: without one there is nothing to set.
+        if (!outOpen)
+            return;
+
+        const bool pause = forCommand == transferPauseCommand;
+        const auto& choices = pause ? pauseChoices() : rateChoices();
+        const int current = pause ? pauseMs : bytesPerSecond;
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (&ParDesMenus::setLAF());
+        for (int i = 0; i < choices.size(); ++i)
+            menu.addItem (i + 1,
+                          pause ? "Pause " + juce::String (choices[i]) + " ms"
+                                : juce::String (choices[i]) + " bytes/s" +
+                                      (choices[i] == PortPacing::dinBytesPerSecond ? " (DIN)" : ""),
+                          true, choices[i] == current);
+
+        juce::Component::SafePointer<MIDI_Setup> self (this);
+        menu.showMenuAsync (
+            juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (transferArea (forCommand))),
+            [self, forCommand, choices] (int chosen)
+            {
+                if (self != nullptr && self->isShowing() && chosen > 0)
+                    self->report (forCommand, choices[chosen - 1]);
+            });
     }
 
     //==============================================================================
@@ -314,10 +399,10 @@ namespace korvane
             int buttonX = 20;
             for (auto* button : {&globalsButton, &scanButton, &okButton})
             {
-                button->InitializeMe (buttonX, 408, 74, 18, true);
+                button->InitializeMe (buttonX, 436, 74, 18, true);
                 buttonX += 90;
             }
-            adviceLabel.setBounds (20, 448, 390, 150);
+            adviceLabel.setBounds (20, 474, 390, 150);
         }
 
         if (globalsPanel != nullptr)
@@ -332,7 +417,7 @@ namespace korvane
             // The globals' own layout is 750 pixels wide: shown smaller in one column.
             const float k = 400.0f / 750.0f;
             globalsPanel->setBounds (0, 0, 750, 350);
-            globalsPanel->setTransform (juce::AffineTransform::scale (k).translated (15.0f, 440.0f));
+            globalsPanel->setTransform (juce::AffineTransform::scale (k).translated (15.0f, 466.0f));
         }
         else
         {

@@ -48,12 +48,15 @@ namespace korvane
         static constexpr int kbcCommand = 301;
         static constexpr int midiOutCommand = 302;
         static constexpr int globalsCommand = 303;
+        /** The MIDI OUT port's pacing: the value is the pause in ms, or the byte rate. */
+        static constexpr int transferPauseCommand = 304;
+        static constexpr int transferRateCommand = 305;
 
         static constexpr int designWidth = 830;
         static constexpr int designHeight = 480;
         // The one-column layout of narrow windows.
         static constexpr int narrowWidth = 430;
-        static constexpr int narrowHeight = 610;
+        static constexpr int narrowHeight = 636;
 
         static const juce::String adviceText;
 
@@ -69,6 +72,15 @@ namespace korvane
         void refresh();
         /** The port menu of one box (300 MIDI IN, 301 controller, 302 MIDI OUT). */
         void PopPorts (int command);
+        /** The menu of a transfer box (304 pause, 305 byte rate). */
+        void PopTransfer (int command);
+        /** What a transfer box shows: "Pause 20 ms", "3125 bytes/s". */
+        juce::String transferText (int command) const;
+        /** A transfer box's area in this window's pixels. */
+        juce::Rectangle<int> transferArea (int command) const;
+        /** The choices of the transfer menus. */
+        static const juce::Array<int>& pauseChoices();
+        static const juce::Array<int>& rateChoices();
         void setStatus (const juce::String& text) { statusLabel.setText (text); }
 
         void show_Globals();
@@ -113,12 +125,14 @@ namespace korvane
         int globalsRoom() const noexcept;
         int boxLeft() const noexcept { return narrow ? 20 : 60; }
         int boxShift() const noexcept { return narrow ? -20 : 0; }
+        juce::Rectangle<int> transferBox (int command) const;
         void choosePort (int command, int itemId);
 
         MidiCntrState& hub;
         int command = 0, value = 0;
         juce::StringArray inputNames, outputNames;
         int selectedIn = 0, selectedKbc = 0, selectedOut = 0;
+        int pauseMs = 0, bytesPerSecond = 0;
         bool inOpen = false, kbcOpen = false, outOpen = false;
         float layoutScale = 1.0f;
         bool narrow = false;

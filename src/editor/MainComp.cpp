@@ -392,6 +392,9 @@ namespace korvane
 
         case UpdateCode::bankReceiveDone >> 24:
             hideProgressBar();
+            // How a receive or a read-back went: what is missing, what differs.
+            if (const auto report = hub.takeTransferReport(); report.isNotEmpty())
+                setStatusText (report);
             break;
 
         case UpdateCode::bankReceiveProgress >> 24:

@@ -112,6 +112,11 @@ namespace korvane
         /** Opens the progress bar and starts a bank transfer: mode 0 receives
             bank `bank`, 7 both banks, 100 transmits bank `bank`, 107 both. */
         void showProgressBar (int transferMode, int bank, int program);
+        /** Opens the progress bar for a transfer that start begins (a verify,
+            a resend, a restore); closes it again when start began nothing. */
+        void startWithProgressBar (const std::function<bool()>& start);
+        /** Asks for a backup file and sends it to the synthesizer, verified. */
+        void restoreBackup();
         /** Sends bank `bank` to the synthesizer, paced to the wire. */
         void Transmit_Bank_PRG (int bank);
         /** Closes the progress bar and ends a bank transfer (a receive still

@@ -7,7 +7,9 @@
 #include "data/PrintableText.h"
 #include "device/EditHistory.h"
 #include "device/MidiCntrState.h"
+#include "files/FileDialogKinds.h"
 #include "files/SettingsLayout.h"
+#include "files/SynthBackup.h"
 #include "plugin/PluginProcessor.h"
 #include "widgets/ParDesMenus.h"
 
@@ -23,6 +25,8 @@ namespace korvane
         constexpr int programItemBase = 1000;
         constexpr int factoryItemBase = 100;
         constexpr int undoItemId = 10, redoItemId = 11, compareItemId = 12, exploreItemId = 13;
+        constexpr int backupItemId = 4, restoreItemId = 5;
+        constexpr int verifyItemId = 400, resendItemId = 401, alwaysVerifyItemId = 402;
 
         juce::String bankLetter (int bank)
         {
@@ -90,8 +94,36 @@ namespace korvane
         menu.addItem (1, "Load Single Program");
         menu.addItem (2, "Save " + printableText (hub.programBank->PatchGetName()));
         menu.addSeparator();
+        menu.addItem (backupItemId, juce::String::fromUTF8 ("Backup Synthesizer\u2026"));
+        menu.addItem (restoreItemId, juce::String::fromUTF8 ("Restore Backup\u2026"));
+        menu.addSeparator();
         menu.addItem (3, "About");
         return menu;
+    }
+
+    void MainComp::restoreBackup()
+    {
+        FileDialogRequest request;
+        request.kind = FileDialogKinds::loadAllData;
+        request.title = "Restore Backup";
+        request.patterns = {"*.k08"};
+        request.initialFile = SynthBackup::folder();
+        juce::Component::SafePointer<MainComp> self (this);
+        chooser->chooseFile (request,
+                             [self] (const juce::File& file)
+                             {
+                                 if (self == nullptr || file == juce::File())
+                                     return;
+                                 juce::String problem;
+                                 self->startWithProgressBar (
+                                     [&]
+                                     {
+                                         problem = self->hub.restoreBackup (file);
+                                         return problem.isEmpty();
+                                     });
+                                 if (problem.isNotEmpty())
+                                     self->setStatusText (problem);
+                             });
     }
 
     void MainComp::showFileMenu()
@@ -118,6 +150,19 @@ namespace korvane
                       else if (id == 3)
                       {
                           Show_Window (aboutWindowId, aboutPanel == nullptr, 0);
+                      }
+                      else if (id == backupItemId)
+                      {
+                          startWithProgressBar (
+                              [this]
+                              {
+                                  hub.startBackup();
+                                  return true;
+                              });
+                      }
+                      else if (id == restoreItemId)
+                      {
+                          restoreBackup();
                       }
                   });
     }
@@ -468,24 +513,47 @@ namespace korvane
         menu.addSeparator();
         menu.addSubMenu ("Transmit Program Bank ", bankSubmenu (100));
         menu.addItem (300, "Transmit All Banks");
+        // The read-back of a transmission, and sending again what it found wrong.
+        menu.addSeparator();
+        const bool sent = hub.bankTransmitter != nullptr && !hub.bankTransmitter->slotsSent().empty();
+        menu.addItem (verifyItemId, "Verify", sent);
+        menu.addItem (resendItemId, "Resend Differing", !hub.slotsDiffering.empty());
+        menu.addItem (alwaysVerifyItemId, "Always Verify", true, hub.transfer.verifyAlways);
         return menu;
+    }
+
+    void MainComp::startWithProgressBar (const std::function<bool()>& start)
+    {
+        openProgressBar();
+        if (!start() || !hub.progressShown)
+            hideProgressBar();
     }
 
     void MainComp::BankPopupMIDI (int)
     {
-        showMenu (bankMidiMenu(), &bankComp->getMidiButton(),
-                  [this] (int id)
-                  {
-                      if (id == 1 || id == 2)
-                          showProgressBar (MidiCntrState::bulkReceiveOne, id - 1, 0);
-                      else if (id == 200)
-                          showProgressBar (MidiCntrState::bulkReceiveAll, 0, 0);
-                      else if (id == 100 || id == 101)
-                          showProgressBar (MidiCntrState::bulkTransmitOne, id - 100, 0);
-                      else if (id == 300)
-                          showProgressBar (MidiCntrState::bulkTransmitAll, 0, 0);
-                  },
-                  [this] { return banksShown; });
+        showMenu (
+            bankMidiMenu(), &bankComp->getMidiButton(),
+            [this] (int id)
+            {
+                if (id == 1 || id == 2)
+                    showProgressBar (MidiCntrState::bulkReceiveOne, id - 1, 0);
+                else if (id == 200)
+                    showProgressBar (MidiCntrState::bulkReceiveAll, 0, 0);
+                else if (id == 100 || id == 101)
+                    showProgressBar (MidiCntrState::bulkTransmitOne, id - 100, 0);
+                else if (id == 300)
+                    showProgressBar (MidiCntrState::bulkTransmitAll, 0, 0);
+                else if (id == verifyItemId)
+                    startWithProgressBar ([this] { return hub.verifyLastTransmission(); });
+                else if (id == resendItemId)
+                    startWithProgressBar ([this] { return hub.resendDiffering(); });
+                else if (id == alwaysVerifyItemId)
+                {
+                    hub.transfer.verifyAlways = !hub.transfer.verifyAlways;
+                    hub.ReadWriteIni (1);
+                }
+            },
+            [this] { return banksShown; });
     }
 
     //==============================================================================

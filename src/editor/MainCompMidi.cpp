@@ -109,6 +109,15 @@ namespace korvane
             Show_Window (midiWindowId, false, 0);
             return;
 
+        case MIDI_Setup::transferPauseCommand:
+        case MIDI_Setup::transferRateCommand:
+        {
+            auto pacing = hub.currentPacing();
+            (command == MIDI_Setup::transferPauseCommand ? pacing.pauseMs : pacing.bytesPerSecond) = value;
+            hub.transfer.setPacing (hub.settings[Slot::midiOutPortName], pacing);
+            break;
+        }
+
         case MIDI_Setup::globalsCommand:
             hub.SEND_NRPN_MAIN (388, value);
             save = false;

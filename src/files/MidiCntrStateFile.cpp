@@ -133,6 +133,21 @@ namespace korvane
         return text.length() < shortestSettingsText ? juce::String() : text;
     }
 
+    juce::StringArray MidiCntrState::withTransferSettings (const juce::StringArray& slots) const
+    {
+        // Without anything set the file keeps the form it always had.
+        const auto values = transfer.toValues();
+        if (values == TransferSettings().toValues())
+            return slots;
+
+        auto all = slots;
+        all.removeRange (TransferSettings::firstSlot, all.size());
+        while (all.size() < TransferSettings::firstSlot)
+            all.add ("0");
+        all.addArray (values);
+        return all;
+    }
+
     void MidiCntrState::ReadWriteIni (int mode)
     {
         const auto file = FileMan::SettingsFile();
@@ -141,8 +156,10 @@ namespace korvane
         {
             const bool readable = file.existsAsFile() && file.getSize() <= largestSettingsFile;
             bool defaulted = true;
-            settings = SettingsFromText (readable ? OpenFileStr (file) : juce::String(), defaulted);
+            const auto text = readable ? OpenFileStr (file) : juce::String();
+            settings = SettingsFromText (text, defaulted);
             settingsDefaulted = defaulted;
+            transfer = defaulted ? TransferSettings() : TransferSettings::fromValues (StringToArray (text));
 
             // A first start, or a file that gave nothing usable, leaves a
             // healthy file behind at once.
@@ -158,7 +175,7 @@ namespace korvane
             for (int i = settings.size(); i < defaults.size(); ++i)
                 settings.add (defaults[i]);
 
-            SaveFileStr (file, ArrayToString (settings));
+            SaveFileStr (file, ArrayToString (withTransferSettings (settings)));
         }
     }
 

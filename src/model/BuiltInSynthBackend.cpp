@@ -18,6 +18,9 @@ namespace korvane
         modelPorts.addOutput (builtInPortName);
         modelPorts.addInput (builtInPortName);
         modelPorts.setNowMs (system.nowMs());
+        // The try-it mode can misbehave as real links do; off unless asked for.
+        synth.faults =
+            model::KorvaneSynthModel::Faults::fromText (juce::SystemStats::getEnvironmentVariable (faultsVariable, {}));
         synth.attach (modelPorts, 0, 0);
         startThread();
     }

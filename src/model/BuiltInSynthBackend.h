@@ -28,6 +28,10 @@ namespace korvane
         explicit BuiltInSynthBackend (MidiPortBackend& system);
         ~BuiltInSynthBackend() override;
 
+        /** The environment variable naming the model's faults for the try-it
+            mode (KorvaneSynthModel::Faults::fromText), e.g. "drop=100,delay=200". */
+        static constexpr const char* faultsVariable = "KORVANE_MODEL_FAULTS";
+
         /** The model behind the pair (read it only while its clock stands, as tests do). */
         model::KorvaneSynthModel& getModel() noexcept { return synth; }
 

@@ -134,8 +134,69 @@ namespace korvane::model
     }
 
     //==============================================================================
+    KorvaneSynthModel::Faults KorvaneSynthModel::Faults::fromText (const juce::String& text)
+    {
+        Faults faults;
+        for (auto word : juce::StringArray::fromTokens (text, ",; ", {}))
+        {
+            const auto key = word.upToFirstOccurrenceOf ("=", false, false).trim().toLowerCase();
+            const auto valueText = word.fromFirstOccurrenceOf ("=", false, false).trim();
+            const bool number =
+                valueText.isNotEmpty() && valueText.length() <= 9 && valueText.containsOnly ("0123456789");
+            const int value = number ? valueText.getIntValue() : -1;
+
+            if (key == "silent")
+                faults.silent = true;
+            else if (key == "twice")
+                faults.answerTwice = true;
+            else if (value < 0)
+                continue;
+            else if (key == "drop")
+                faults.dropReceivedOneIn = faults.dropSentOneIn = value;
+            else if (key == "dropin")
+                faults.dropReceivedOneIn = value;
+            else if (key == "dropout")
+                faults.dropSentOneIn = value;
+            else if (key == "garble")
+                faults.garbleSentOneIn = value;
+            else if (key == "corrupt")
+                faults.corruptStoredOneIn = value;
+            else if (key == "other")
+                faults.answerOtherOneIn = value;
+            else if (key == "delay")
+                faults.answerDelayMs = juce::jmin (value, 60000);
+            else if (key == "seed")
+                faults.faultSeed = (juce::uint32) value;
+        }
+        return faults;
+    }
+
+    bool KorvaneSynthModel::Faults::any() const noexcept
+    {
+        return silent || answerTwice || answerDelayMs > 0 || dropReceivedOneIn > 0 || dropSentOneIn > 0 ||
+               garbleSentOneIn > 0 || corruptStoredOneIn > 0 || answerOtherOneIn > 0;
+    }
+
+    bool KorvaneSynthModel::strikes (int oneIn)
+    {
+        if (oneIn <= 0)
+            return false;
+        if (diceSeed != faults.faultSeed)
+        {
+            diceSeed = faults.faultSeed;
+            dice.setSeed ((juce::int64) diceSeed);
+        }
+        return dice.nextInt (oneIn) == 0;
+    }
+
     void KorvaneSynthModel::receive (const juce::MidiMessage& message)
     {
+        if (strikes (faults.dropReceivedOneIn))
+        {
+            ++messagesDropped;
+            return;
+        }
+
         if (message.isSysEx())
         {
             sysexReceived.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
@@ -215,7 +276,10 @@ namespace korvane::model
             if (size == 7 && data[4] < numBanks && data[5] < programsPerBank)
             {
                 ++requestsReceived;
-                answer (programDump (program (data[4], data[5]), data[4], data[5]), true);
+                int bank = data[4], number = data[5];
+                if (strikes (faults.answerOtherOneIn))
+                    number = (number + 1) % programsPerBank;
+                answer (programDump (program (bank, number), bank, number), true);
             }
             break;
 
@@ -236,9 +300,8 @@ namespace korvane::model
             break;
 
         case programDumpCode:
-            if (size == programDumpSize && data[4] < numBanks && data[5] < programsPerBank &&
-                unpackProgram (data + 6, packedProgramSize, program (data[4], data[5])))
-                ++dumpsStored;
+            if (size == programDumpSize && data[4] < numBanks && data[5] < programsPerBank)
+                storeProgram (data[4], data[5], data + 6);
             break;
 
         case editBufferDumpCode:
@@ -248,6 +311,22 @@ namespace korvane::model
 
         default:
             break;
+        }
+    }
+
+    void KorvaneSynthModel::storeProgram (int bank, int programNumber, const juce::uint8* packed)
+    {
+        auto& stored = program (bank, programNumber);
+        if (!unpackProgram (packed, packedProgramSize, stored))
+            return;
+        ++dumpsStored;
+
+        // A memory write that goes wrong: one byte differs from what came.
+        if (strikes (faults.corruptStoredOneIn))
+        {
+            const int index = dice.nextInt (programBytes);
+            stored[(size_t) index] = (juce::uint8) ((stored[(size_t) index] + 1 + dice.nextInt (100)) % 255);
+            planted.push_back ({bank, programNumber, index});
         }
     }
 
@@ -316,6 +395,13 @@ namespace korvane::model
     {
         if (faults.silent)
             return;
+        if (strikes (faults.dropSentOneIn))
+        {
+            ++messagesDropped;
+            return;
+        }
+        if (isDump && message.size() > 8 && strikes (faults.garbleSentOneIn))
+            message[(size_t) (4 + dice.nextInt ((int) message.size() - 5))] |= 0x80;
 
         if (isDump)
         {

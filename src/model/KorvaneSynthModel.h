@@ -36,7 +36,9 @@ namespace korvane::model
 
         using Program = std::array<juce::uint8, programBytes>;
 
-        /** What goes wrong, and how. Changes apply to the next answers. */
+        /** What goes wrong, and how. Changes apply to the next answers. The
+            "1 in N" faults strike at random (N = 0: never), from dice seeded
+            with faultSeed, so a run repeats exactly. */
         struct Faults
         {
             bool silent = false;      // answers no request at all
@@ -44,6 +46,19 @@ namespace korvane::model
             double answerDelayMs = 0; // every answer leaves this much later
             /** Nibble pairs in a global dump; beyond the 24 globals they carry 0. */
             int globalDumpValues = numGlobals;
+            int dropReceivedOneIn = 0;  // a message from the editor is lost
+            int dropSentOneIn = 0;      // an answer is lost on its way
+            int garbleSentOneIn = 0;    // a byte of a dump it sends arrives with its top bit set
+            int corruptStoredOneIn = 0; // a program it is sent is stored with one byte changed
+            int answerOtherOneIn = 0;   // a program request is answered with the next slot's program
+            juce::uint32 faultSeed = 1;
+
+            /** The faults a text names, for the try-it mode: comma-separated
+                "drop=N" (both ways), "dropin=N", "dropout=N", "garble=N",
+                "corrupt=N", "other=N", "delay=MS", "twice", "silent",
+                "seed=S". Unknown words and bad numbers are ignored. */
+            static Faults fromText (const juce::String& text);
+            bool any() const noexcept;
         };
 
         /** Banks filled with distinct programs made from seed (see fillBanks),
@@ -108,6 +123,13 @@ namespace korvane::model
         int dumpsStored = 0;
         /** Every system-exclusive message received, in order. */
         std::vector<Bytes> sysexReceived;
+        int messagesDropped = 0;
+        /** Each program stored with a byte other than the one sent (corruptStoredOneIn). */
+        struct Planted
+        {
+            int bank, program, index;
+        };
+        std::vector<Planted> planted;
 
         //==============================================================================
         // The device's messages, built from the tables of the protocol
@@ -135,6 +157,11 @@ namespace korvane::model
 
         std::array<std::array<Program, programsPerBank>, numBanks> banks{};
         std::map<int, std::vector<Damage>> damageByDump; // keyed by the dump's number (dumpsSent)
+        juce::Random dice;
+        juce::uint32 diceSeed = 0;
+        /** True one time in oneIn (never for 0). */
+        bool strikes (int oneIn);
+        void storeProgram (int bank, int programNumber, const juce::uint8* packed);
 
         VirtualMidiBackend* backend = nullptr;
         VirtualMidiBackend::OutputPort* listeningOn = nullptr;

@@ -3,6 +3,7 @@
 // the message table (ProgramDumpFixtures.h), never by the code under test.
 
 #include "ProgramDumpFixtures.h"
+#include "data/BankReceiver.h"
 #include "data/BankTransmitter.h"
 #include "files/SettingsLayout.h"
 #include "support/HubTestSupport.h"
@@ -391,40 +392,139 @@ TEST (ExchangeBulkReceive, OneBankOfBEndsAfterItsLastProgram)
     EXPECT_FALSE (x.h.hub.bulkReceiving);
 }
 
-TEST (ExchangeBulkReceive, ADumpForAnotherSlotIsStoredThereAndTheNextRequestFollowsIt)
+TEST (ExchangeBulkReceive, OnlyTheSlotAskedForIsStoredAndEveryOtherDumpIsCounted)
 {
     ExchangeHub x;
-    x.h.hub.startBankTransfer (MidiCntrState::bulkReceiveAll, 0);
+    x.h.hub.startBankTransfer (MidiCntrState::bulkReceiveAll, 0, false);
     x.receive (uniformProgramDump (0x01, 0, 0));
-    x.sent();
-
-    // Program (0, 1) was asked for; (1, 3) comes instead.
-    x.receive (uniformProgramDump (0x02, 1, 3));
-
-    EXPECT_EQ (x.h.hub.bankB->GetData (3), uniformRecord (0x02));
-    EXPECT_EQ (x.h.hub.bankA->GetData (1), ExchangeHub::repeated (0x11, recordSize));
-    EXPECT_EQ (x.sent(), (std::vector<Bytes>{request (1, 4)}));
-    EXPECT_EQ (x.codes().back(), progress (1, 3));
-    EXPECT_TRUE (x.h.hub.bulkReceiving);
-}
-
-TEST (ExchangeBulkReceive, ARepeatedAnswerIsStoredButAsksNothingMore)
-{
-    ExchangeHub x;
-    x.h.hub.startBankTransfer (MidiCntrState::bulkReceiveOne, 0);
-    x.receive (uniformProgramDump (0x01, 0, 0));
-    x.receive (uniformProgramDump (0x02, 0, 1));
+    x.receive (uniformProgramDump (0x01, 0, 0)); // the link delivers the answer twice: not counted
     x.sent();
     x.codes();
 
-    // (0, 2) is asked for; (0, 1) comes again, as a link that doubles its traffic delivers it.
-    x.receive (uniformProgramDump (0x03, 0, 1));
-    EXPECT_EQ (x.h.hub.bankA->GetData (1), uniformRecord (0x03));
+    // (0, 1) is asked for; none of these is its answer.
+    auto lostByte = uniformProgramDump (0x06, 0, 1);
+    lostByte.remove (250);
+    const ByteArray refused[] = {
+        uniformProgramDump (0x02, 1, 3), // another slot
+        uniformProgramDump (0x03, 0, 0), // the previous slot again, with other bytes
+        uniformProgramDump (0x04, 2, 1), // no such bank
+        lostByte,                        // the right slot, one byte short
+    };
+    for (const auto& dump : refused)
+        x.receive (dump);
+
+    EXPECT_EQ (x.h.hub.bankA->GetData (0), uniformRecord (0x01));
+    EXPECT_EQ (x.h.hub.bankA->GetData (1), ExchangeHub::repeated (0x11, recordSize));
+    EXPECT_EQ (x.h.hub.bankB->GetData (3), ExchangeHub::repeated (0x22, recordSize));
     EXPECT_TRUE (x.sent().empty());
     EXPECT_TRUE (x.codes().empty());
+    EXPECT_EQ (x.h.hub.bankReceiver->refused(), 4);
 
-    x.receive (uniformProgramDump (0x04, 0, 2));
-    EXPECT_EQ (x.sent(), (std::vector<Bytes>{request (0, 3)}));
+    // The answer itself still counts, and the transfer goes on.
+    x.receive (uniformProgramDump (0x05, 0, 1));
+    EXPECT_EQ (x.h.hub.bankA->GetData (1), uniformRecord (0x05));
+    EXPECT_EQ (x.sent(), (std::vector<Bytes>{request (0, 2)}));
+}
+
+TEST (ExchangeBulkReceive, ASlotThatDoesNotAnswerIsAskedAgainThriceThenSkippedAndNamed)
+{
+    ExchangeHub x;
+    auto& hub = x.h.hub;
+    auto& clock = x.h.rig.backend;
+    hub.startBankTransfer (MidiCntrState::bulkReceiveOne, 1, false);
+    for (int p = 0; p < 44; ++p)
+        x.receive (uniformProgramDump (p, 1, p));
+    x.sent();
+    x.codes();
+
+    // B:045 is lost four times over: asked again at each time-out, then skipped.
+    for (int retry = 1; retry <= 3; ++retry)
+    {
+        clock.advance (BankReceiver::defaultTimeoutMs - 1.0);
+        hub.bankReceiver->tick (clock.nowMs());
+        EXPECT_TRUE (x.sent().empty()) << "asked again before the time-out";
+        clock.advance (1.0);
+        hub.bankReceiver->tick (clock.nowMs());
+        EXPECT_EQ (x.sent(), (std::vector<Bytes>{request (1, 44)})) << retry;
+    }
+    clock.advance (BankReceiver::defaultTimeoutMs);
+    hub.bankReceiver->tick (clock.nowMs());
+    EXPECT_EQ (x.sent(), (std::vector<Bytes>{request (1, 45)}));
+    EXPECT_EQ (x.codes(), (Codes{progress (1, 44)})); // the bar moves past it
+
+    for (int p = 45; p < 128; ++p)
+        x.receive (uniformProgramDump (p, 1, p));
+
+    EXPECT_EQ (hub.bankB->GetData (44), ExchangeHub::repeated (0x22, recordSize)); // kept, never zeros
+    EXPECT_EQ (hub.bankB->GetData (43), uniformRecord (43));
+    EXPECT_EQ (hub.bankB->GetData (45), uniformRecord (45));
+    EXPECT_EQ (hub.bankReceiver->retries(), 3);
+    EXPECT_EQ (hub.takeTransferReport(), "Received 127 of 128: B:045 did not answer");
+    EXPECT_EQ (x.codes().back(), UpdateCode::bankReceiveDone);
+    EXPECT_FALSE (hub.bulkReceiving);
+}
+
+TEST (ExchangeBulkReceive, ASynthesizerThatFallsSilentEndsTheReceiveWithAReport)
+{
+    ExchangeHub x;
+    auto& hub = x.h.hub;
+    auto& clock = x.h.rig.backend;
+    hub.startBankTransfer (MidiCntrState::bulkReceiveAll, 0, false);
+    for (int p = 0; p < 60; ++p)
+        x.receive (uniformProgramDump (p, 0, p));
+    x.codes();
+
+    for (int guard = 0; guard < 100 && hub.bulkReceiving; ++guard)
+    {
+        clock.advance (hub.bankReceiver->nextEventMs() - clock.nowMs());
+        hub.bankReceiver->tick (clock.nowMs());
+    }
+
+    EXPECT_FALSE (hub.bulkReceiving);
+    EXPECT_EQ (hub.takeTransferReport(), "Received 60 of 256: A:061 to B:128 did not answer");
+    EXPECT_EQ (x.codes().back(), UpdateCode::bankReceiveDone);
+    for (int p = 60; p < 128; ++p)
+        ASSERT_EQ (hub.bankA->GetData (p), ExchangeHub::repeated (0x11, recordSize)) << p;
+    EXPECT_EQ (hub.bankB->bank, ExchangeHub::repeated (0x22, bankSize));
+
+    // A dump arriving after the end is an ordinary one again.
+    x.receive (uniformProgramDump (0x70, 0, 61));
+    EXPECT_EQ (hub.currentProgram, 61);
+}
+
+TEST (ExchangeBulkReceive, ReportsNameRunsOfSlotsAndCountRefusedDumps)
+{
+    using Slot = BankReceiver::Slot;
+    const struct
+    {
+        const char* name;
+        int received, total;
+        std::vector<Slot> missing;
+        int refused;
+        const char* text;
+    } cases[] = {
+        {"whole", 128, 128, {}, 0, "Received 128 of 128"},
+        {"one", 127, 128, {{1, 44}}, 0, "Received 127 of 128: B:045 did not answer"},
+        {"run over the bank end",
+         252,
+         256,
+         {{0, 126}, {0, 127}, {1, 0}, {1, 1}},
+         0,
+         "Received 252 of 256: A:127 to B:002 did not answer"},
+        {"refused", 128, 128, {}, 1, "Received 128 of 128; 1 dump refused"},
+        {"many",
+         249,
+         256,
+         {{0, 1}, {0, 3}, {0, 5}, {0, 7}, {0, 9}, {0, 10}, {1, 0}},
+         2,
+         "Received 249 of 256: A:002, A:004, A:006, A:008 and 3 more did not answer; 2 dumps refused"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (BankReceiver::receiveReport (c.received, c.total, c.missing, c.refused), c.text) << c.name;
+
+    EXPECT_EQ (BankReceiver::verifyReport (128, {}, {}, 0), "Verified 128 of 128");
+    EXPECT_EQ (BankReceiver::verifyReport (128, {{0, 4}, {0, 5}}, {{0, 9}}, 0),
+               "Verified 125 of 128: A:005 to A:006 differ, A:010 did not answer");
 }
 
 TEST (ExchangeBulkReceive, ADamagedAnswerStoresNothingAndTheTransferWaitsForTheCancel)

@@ -48,7 +48,9 @@ TEST (CommandMenus, EachOpenerShowsItsItemsWithTheLiveNames)
     const Case cases[] = {
         {"FILE",
          [&] { return rig.openMenuWith (rig.barButton (MainComp::fileButtonId)); },
-         {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---", "About"}},
+         {"Load Single Program", juce::String ("Save ") + name16 ("Warm Pad"), "---",
+          juce::String::fromUTF8 ("Backup Synthesizer\u2026"), juce::String::fromUTF8 ("Restore Backup\u2026"), "---",
+          "About"}},
         {"EDIT",
          [&] { return rig.openMenuWith (rig.barButton (MainComp::editButtonId)); },
          // Undo and Redo are greyed with nothing to do: a screen reader skips them.

@@ -643,3 +643,60 @@ TEST (GlobalsWindow, AnEditFromAValueBeyondTheRangeLandsInsideIt)
     EXPECT_EQ (rig.model.globals[0], 24);
     EXPECT_EQ (coarse.getValue().valueText(), "12");
 }
+
+TEST (MidiSetup, TheTransferRowSetsTheOutputDevicesPacingAndKeepsItByName)
+{
+    CommandRig rig;
+    rig.backend.addOutput ("Other Out");
+    auto& setup = openSetup (rig);
+    EXPECT_EQ (setup.transferText (MIDI_Setup::transferPauseCommand), "Pause 0 ms");
+    EXPECT_EQ (setup.transferText (MIDI_Setup::transferRateCommand), "3125 bytes/s");
+
+    const auto openTransferMenu = [&] (int command)
+    {
+        const auto box = rig.editor->getLocalArea (&setup, setup.transferArea (command)).toFloat();
+        rig.mouse->click (box.getCentreX(), box.getCentreY());
+        return waitForMenu (2000) != nullptr;
+    };
+    ASSERT_TRUE (openTransferMenu (MIDI_Setup::transferPauseCommand));
+    ASSERT_TRUE (chooseMenuItem ("Pause 50 ms"));
+    ASSERT_TRUE (openTransferMenu (MIDI_Setup::transferRateCommand));
+    ASSERT_TRUE (chooseMenuItem ("1000 bytes/s"));
+    rig.settle();
+
+    EXPECT_EQ (rig.hub().currentPacing(), (PortPacing{50, 1000}));
+    EXPECT_EQ (setup.transferText (MIDI_Setup::transferPauseCommand), "Pause 50 ms");
+    EXPECT_EQ (setup.transferText (MIDI_Setup::transferRateCommand), "1000 bytes/s");
+    EXPECT_EQ (TransferSettings::fromValues (
+                   MidiCntrState::StringToArray (FileMan::SettingsFile().loadFileAsString()))
+                   .pacingFor ("Synth Out"),
+               (PortPacing{50, 1000}));
+
+    // In both layouts the row stands clear of the latency panel, the buttons and the switches.
+    for (const int width : {MIDI_Setup::designWidth, MIDI_Setup::narrowWidth})
+    {
+        SCOPED_TRACE (width);
+        setup.setSize (width, 700);
+        const auto inSetup = [&setup] (juce::Component& c) { return setup.getLocalArea (&c, c.getLocalBounds()); };
+        for (const int command : {MIDI_Setup::transferPauseCommand, MIDI_Setup::transferRateCommand})
+        {
+            const auto box = setup.transferArea (command);
+            EXPECT_TRUE (setup.getLocalBounds().contains (box));
+            for (juce::Component* other : {(juce::Component*) &setup.getLatencyPanel(), (juce::Component*) &setup.getOkButton(),
+                                           (juce::Component*) &setup.getScanButton(), (juce::Component*) &setup.getClockBox(),
+                                           (juce::Component*) &setup.getThruKbcHost()})
+                EXPECT_FALSE (box.intersects (inSetup (*other))) << other->getName();
+        }
+        EXPECT_FALSE (setup.transferArea (MIDI_Setup::transferPauseCommand)
+                          .intersects (setup.transferArea (MIDI_Setup::transferRateCommand)));
+    }
+    rig.main().ResizePanels();
+
+    // Another device has its own pacing; the first one's comes back with it.
+    ASSERT_FALSE (openPortMenu (rig, setup, MIDI_Setup::midiOutCommand).isEmpty());
+    ASSERT_TRUE (chooseMenuItem ("Other Out"));
+    rig.settle();
+    EXPECT_EQ (setup.transferText (MIDI_Setup::transferPauseCommand), "Pause 0 ms");
+    restart (rig);
+    EXPECT_EQ (rig.hub().transfer.pacingFor ("Synth Out"), (PortPacing{50, 1000}));
+}

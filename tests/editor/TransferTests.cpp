@@ -5,6 +5,7 @@
 #include "CommandTestSupport.h"
 
 #include "data/BankTransmitter.h"
+#include "files/SynthBackup.h"
 
 using namespace korvane;
 using namespace korvane::test;
@@ -212,4 +213,89 @@ TEST (EditorTransfers, TransmittingABankKeepsToTheWiresPaceWhileTheBarAdvances)
     for (int p = 0; p < 128; ++p)
         ASSERT_TRUE (CommandRig::modelHolds (rig.model.program (1, p), rig.hub().bankB->GetData (p))) << p;
     EXPECT_FALSE (rig.hub().bankTransmitRunning);
+}
+
+namespace
+{
+    /** Lets the virtual clock run (the receiver's timer reads it) until the bar closes. */
+    bool runUntilTheBarCloses (CommandRig& rig)
+    {
+        for (int guard = 0; guard < 2000 && rig.main().getProgressBar() != nullptr; ++guard)
+        {
+            if (auto* transmitter = rig.hub().bankTransmitter.get(); transmitter != nullptr && transmitter->isRunning())
+                transmitter->tick (rig.backend.nowMs());
+            rig.backend.advance (250.0);
+            pumpMessages (25);
+        }
+        rig.settle();
+        return rig.main().getProgressBar() == nullptr;
+    }
+} // namespace
+
+TEST (EditorTransfers, AReceiveThatSkippedASlotSaysWhichInTheStatus)
+{
+    CommandRig rig;
+    rig.model.fillBanks (8);
+    rig.model.faults = model::KorvaneSynthModel::Faults::fromText ("other=15,seed=2");
+
+    ASSERT_TRUE (startFromMidiMenu (rig, "Receive Program Bank ", "Bank A"));
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+
+    const auto status = rig.main().getAppBar().getStatusLabel().getText();
+    EXPECT_TRUE (status.startsWith ("Received 128 of 128; ")) << status;
+    EXPECT_TRUE (status.endsWith (" refused")) << status;
+    for (int p = 0; p < 128; ++p)
+        ASSERT_TRUE (CommandRig::modelHolds (rig.model.program (0, p), rig.hub().bankA->GetData (p))) << p;
+}
+
+TEST (EditorTransfers, VerifyFromTheMidiMenuReadsTheBankBackAndOffersTheResend)
+{
+    CommandRig rig;
+    rig.model.faults = model::KorvaneSynthModel::Faults::fromText ("corrupt=30,seed=5");
+    ASSERT_TRUE (startFromMidiMenu (rig, "Transmit Program Bank ", "Bank A"));
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+    ASSERT_FALSE (rig.model.planted.empty());
+
+    ASSERT_TRUE (startFromMidiMenu (rig, "Verify"));
+    ASSERT_NE (rig.main().getProgressBar(), nullptr);
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+    const auto status = rig.main().getAppBar().getStatusLabel().getText();
+    EXPECT_TRUE (status.startsWith ("Verified " + juce::String (128 - (int) rig.model.planted.size()) + " of 128: "))
+        << status;
+
+    rig.model.faults = {};
+    ASSERT_TRUE (startFromMidiMenu (rig, "Resend Differing"));
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+    EXPECT_EQ (rig.main().getAppBar().getStatusLabel().getText(),
+               "Verified " + juce::String ((int) rig.model.planted.size()) + " of " +
+                   juce::String ((int) rig.model.planted.size()));
+    for (int p = 0; p < 128; ++p)
+        ASSERT_TRUE (CommandRig::modelHolds (rig.model.program (0, p), rig.hub().bankA->GetData (p))) << p;
+}
+
+TEST (EditorTransfers, BackupSynthesizerFromTheFileMenuWritesABackupFile)
+{
+    CommandRig rig;
+    rig.model.fillBanks (14);
+    ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::fileButtonId)));
+    ASSERT_TRUE (chooseMenuItem (juce::String::fromUTF8 ("Backup Synthesizer\u2026")));
+    ASSERT_NE (rig.main().getProgressBar(), nullptr);
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+
+    const auto backups = SynthBackup::list();
+    ASSERT_EQ (backups.size(), 1);
+    EXPECT_EQ (rig.main().getAppBar().getStatusLabel().getText(), "Backup written: " + backups[0].getFileName());
+
+    // Restore Backup… asks for a file in the backup folder and sends it back.
+    rig.model.fillBanks (15);
+    rig.chooser.willChoose (backups[0]);
+    ASSERT_TRUE (rig.openMenuWith (rig.barButton (MainComp::fileButtonId)));
+    ASSERT_TRUE (chooseMenuItem (juce::String::fromUTF8 ("Restore Backup\u2026")));
+    ASSERT_TRUE (runUntilTheBarCloses (rig));
+    EXPECT_EQ (rig.chooser.requests.back().initialFile, SynthBackup::folder());
+    EXPECT_EQ (rig.main().getAppBar().getStatusLabel().getText(), "Verified 256 of 256");
+    const model::KorvaneSynthModel original (14);
+    for (int bank = 0; bank < 2; ++bank)
+        for (int p = 0; p < 128; ++p)
+            ASSERT_EQ (rig.model.program (bank, p), original.program (bank, p)) << bank << ":" << p;
 }

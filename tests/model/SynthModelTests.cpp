@@ -388,3 +388,87 @@ TEST (SynthModelFaults, DamageHitsOnlyTheChosenDump)
     EXPECT_EQ (rig.log.arrivals[2].bytes, Model::programDump (rig.model.program (0, 2), 0, 2));
     EXPECT_EQ (rig.log.arrivals[3].bytes.size(), 4u + 2 * 101 + 1);
 }
+
+TEST (SynthModelFaults, TextNamesTheFaultsAndAnythingElseLeavesThemOff)
+{
+    const struct
+    {
+        const char* text;
+        int dropIn, dropOut, garble, corrupt, other;
+        double delay;
+        bool silent, twice, any;
+    } cases[] = {
+        {"", 0, 0, 0, 0, 0, 0, false, false, false},
+        {"drop=100", 100, 100, 0, 0, 0, 0, false, false, true},
+        {"dropin=5, dropout=7;garble=9", 5, 7, 9, 0, 0, 0, false, false, true},
+        {"corrupt=3,other=4,delay=250,twice", 0, 0, 0, 3, 4, 250, false, true, true},
+        {"SILENT", 0, 0, 0, 0, 0, 0, true, false, true},
+        {"drop=-3,garble=x,delay=,unknown=4,drop", 0, 0, 0, 0, 0, 0, false, false, false},
+        {"delay=99999999", 0, 0, 0, 0, 0, 60000, false, false, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto f = Model::Faults::fromText (c.text);
+        EXPECT_EQ (f.dropReceivedOneIn, c.dropIn);
+        EXPECT_EQ (f.dropSentOneIn, c.dropOut);
+        EXPECT_EQ (f.garbleSentOneIn, c.garble);
+        EXPECT_EQ (f.corruptStoredOneIn, c.corrupt);
+        EXPECT_EQ (f.answerOtherOneIn, c.other);
+        EXPECT_EQ (f.answerDelayMs, c.delay);
+        EXPECT_EQ (f.silent, c.silent);
+        EXPECT_EQ (f.answerTwice, c.twice);
+        EXPECT_EQ (f.any(), c.any);
+    }
+}
+
+TEST (SynthModelFaults, EachFaultStrikesAsToldAndAReplayStrikesTheSame)
+{
+    auto run = [] (const char* faults, int requests)
+    {
+        auto rig = std::make_unique<ModelRig>();
+        rig->model.faults = Model::Faults::fromText (faults);
+        for (int p = 0; p < requests; ++p)
+            rig->send (requestFor (0x05, {0, (juce::uint8) (p % 128)}));
+        rig->backend.advance (0);
+        return rig;
+    };
+
+    // Lost both ways: about one in ten each way, and the same ones in a replay.
+    auto lost = run ("drop=10,seed=3", 1000);
+    EXPECT_NEAR (lost->model.messagesDropped, 190, 60);
+    EXPECT_EQ ((int) lost->log.arrivals.size(), 1000 - lost->model.messagesDropped);
+    EXPECT_EQ (run ("drop=10,seed=3", 1000)->log.arrivals.size(), lost->log.arrivals.size());
+
+    // Garbled: a byte with its top bit set inside the dump, the frame kept.
+    auto garbled = run ("garble=1", 3);
+    for (const auto& a : garbled->log.arrivals)
+    {
+        EXPECT_EQ (a.bytes.front(), 0xF0);
+        EXPECT_EQ (a.bytes.back(), 0xF7);
+        EXPECT_TRUE (std::any_of (a.bytes.begin() + 1, a.bytes.end() - 1, [] (auto b) { return b >= 0x80; }));
+    }
+
+    // Another program: the next slot's dump, told by its own bytes.
+    auto other = run ("other=1", 1);
+    ASSERT_EQ (other->log.arrivals.size(), 1u);
+    EXPECT_EQ (other->log.arrivals[0].bytes, Model::programDump (other->model.program (0, 1), 0, 1));
+
+    // Corrupted memory: each planted byte differs from what was sent, nothing else does.
+    ModelRig rig;
+    rig.model.faults = Model::Faults::fromText ("corrupt=2,seed=9");
+    Model sender (77);
+    for (int p = 0; p < 40; ++p)
+        rig.send (Model::programDump (sender.program (1, p), 1, p));
+    rig.backend.advance (0);
+    ASSERT_FALSE (rig.model.planted.empty());
+    for (int p = 0; p < 40; ++p)
+        for (int i = 0; i < Model::programBytes; ++i)
+        {
+            const bool planted = std::any_of (rig.model.planted.begin(), rig.model.planted.end(),
+                                              [&] (auto& d) { return d.program == p && d.index == i; });
+            ASSERT_EQ (rig.model.program (1, p)[(size_t) i] != sender.program (1, p)[(size_t) i], planted)
+                << p << " " << i;
+        }
+}
