@@ -47,7 +47,10 @@ namespace
                 record[RecordIndex::nameStart + c] = (unsigned char) name[c];
 
             if (i > 0 && i % 50 == 0)
-                std::memcpy (record, bytes + (size_t) (i / 2) * recordSize, RecordIndex::nameStart);
+            {
+                std::memcpy (record, bytes + (size_t) (i / 2) * recordSize, recordSize);
+                record[RecordIndex::nameStart] = 'Z';
+            }
             else if (i > 0 && i % 70 == 0)
                 std::memcpy (record + RecordIndex::nameStart,
                              bytes + (size_t) (i / 3) * recordSize + RecordIndex::nameStart, RecordIndex::nameLength);

@@ -169,9 +169,15 @@ namespace korvane
             for (size_t i = 0; i < byName.size(); ++i)
                 byName[i] = (int) i;
 
-            // The zero padding sorts a shorter name before a longer one it begins.
-            std::stable_sort (byName.begin(), byName.end(),
-                              [this] (int a, int b) { return entries[(size_t) a].name < entries[(size_t) b].name; });
+            // The zero padding sorts a shorter name before a longer one it
+            // begins; equal names keep list order.
+            std::sort (byName.begin(), byName.end(),
+                       [this] (int a, int b)
+                       {
+                           const int order = std::memcmp (entries[(size_t) a].name.data(),
+                                                          entries[(size_t) b].name.data(), RecordIndex::nameLength);
+                           return order != 0 ? order < 0 : a < b;
+                       });
         }
         return byName;
     }
