@@ -122,6 +122,24 @@ namespace
     }
     BENCHMARK (LibraryChooseCategory100k)->Unit (benchmark::kMillisecond);
 
+    /** A keystroke in the search field ("p" ... "program 12345" and back):
+        the view filtered over 100 000 records, the counts and the repaint. */
+    void LibrarySearchKeystrokeAndRepaint100k (benchmark::State& state)
+    {
+        writeDefaultLibrary (libraryRecords);
+        LibraryPageRig rig;
+        const juce::String typed ("program 12345");
+        int at = 0;
+        for (auto _ : state)
+        {
+            const int length = 1 + (at < typed.length() ? at : 2 * typed.length() - at - 2);
+            at = (at + 1) % (2 * typed.length() - 2);
+            rig.page->getSearchField().setSearch (typed.substring (0, length));
+            rig.paintList();
+        }
+    }
+    BENCHMARK (LibrarySearchKeystrokeAndRepaint100k)->Unit (benchmark::kMillisecond);
+
     /** ADD CURRENT's OK: the duplicate check, the append, the re-populated view and the repaint. */
     void LibraryAddProgramTo100k (benchmark::State& state)
     {

@@ -24,6 +24,7 @@ namespace korvane
         };
 
         constexpr int rightColumnX = 400;
+        constexpr int searchY = 10, searchHeight = 26, captionsY = 40, listTop = 60, duplicatesY = 130;
         constexpr int categoryY = 140, categoryWidth = 440, categoryHeight = 380, categoryRowSpacing = 10;
 
         juce::String programsText (int n)
@@ -42,6 +43,13 @@ namespace korvane
         : LibraryPage (buttonSpecs), hub (hubToUse), library (chooser)
     {
         addAndMakeVisible (list);
+
+        search.onSearchChanged = [this] { searchChanged(); };
+        addAndMakeVisible (search);
+        listCaptions.onSort = [this] (StsFile::SortKey key, bool descending) { sortChanged (key, descending); };
+        addAndMakeVisible (listCaptions);
+        duplicatesButton.addListener (this);
+        addChildComponent (duplicatesButton);
 
         caption.setBackgroundColour (juce::Colour (background));
         caption.setTextColour (juce::Colour (0xffaaaaaa));
@@ -74,6 +82,11 @@ namespace korvane
         const bool validRecord = hasRow && library.hasValidSelection();
 
         showButtons ({true, hasRow, hasRow, false, validRecord, validRecord, true, true});
+
+        const bool offerDuplicates = !library.getLibrary().isEmpty();
+        if (duplicatesButton.isVisible() != offerDuplicates)
+            duplicatesButton.setVisible (offerDuplicates);
+        listCaptions.repaint();
     }
 
     void LibClass::saveDefaultIfChanged()
@@ -124,6 +137,66 @@ namespace korvane
         Keep_Status();
     }
 
+    void LibClass::searchChanged()
+    {
+        // Typing reports each change a message later: several may report
+        // the same text.
+        const auto text = search.getText();
+        if (text == library.getSearch())
+            return;
+
+        const bool starting = library.getSearch().isEmpty() && text.isNotEmpty();
+        const bool ending = text.isEmpty() && topRowBeforeSearch >= 0;
+
+        if (starting)
+            topRowBeforeSearch = list.getTopRow();
+
+        library.setSearch (text);
+        library.refreshView();
+
+        if (ending)
+        {
+            // Back where the musician was before searching.
+            list.rowsChanged (false);
+            list.setTopRow (std::exchange (topRowBeforeSearch, -1));
+        }
+        else
+        {
+            list.rowsChanged (true);
+        }
+        Keep_Status();
+    }
+
+    void LibClass::sortChanged (StsFile::SortKey key, bool descending)
+    {
+        library.setSort (key, descending);
+        library.refreshView();
+        list.rowsChanged (true);
+        list.showRow (library.getSelectedRow());
+        Keep_Status();
+    }
+
+    juce::PopupMenu LibClass::nearDuplicatesMenu() const
+    {
+        juce::PopupMenu menu;
+        menu.addItem (sameSoundItemId, "Same Sound, Other Names", true,
+                      library.getViewMode() == StsFile::viewSameSound);
+        menu.addItem (sameNameItemId, "Same Name, Other Sounds", true, library.getViewMode() == StsFile::viewSameName);
+        return menu;
+    }
+
+    void LibClass::nearDuplicatesAction (int itemId)
+    {
+        if (itemId != sameSoundItemId && itemId != sameNameItemId)
+            return;
+
+        const bool bySound = itemId == sameSoundItemId;
+        caption.setText (bySound ? "Same Sound, Other Names" : "Same Name, Other Sounds");
+        library.Populate_Lib (bySound ? StsFile::viewSameSound : StsFile::viewSameName);
+        list.rowsChanged (true);
+        Keep_Status();
+    }
+
     //==============================================================================
     void LibClass::LibBut_Clicked (LibBut*, int id)
     {
@@ -151,12 +224,31 @@ namespace korvane
                         safe->setHint ("Could not write " + file.getFileName());
                 });
             break;
-        case clearAllId: clearAll(); break;
-        case applyId: applySelected(); break;
-        case renameId: askRename(); break;
-        case deleteId: askDelete(); break;
-        case addCurrentId: askAddCurrent(); break;
-        default: break; // DONE belongs to the window
+        case duplicatesId:
+            ParDesMenus::ShowMenuAt (nearDuplicatesMenu(), &duplicatesButton,
+                                     [safe = juce::Component::SafePointer<LibClass> (this)] (int item)
+                                     {
+                                         if (safe != nullptr)
+                                             safe->nearDuplicatesAction (item);
+                                     });
+            break;
+        case clearAllId:
+            clearAll();
+            break;
+        case applyId:
+            applySelected();
+            break;
+        case renameId:
+            askRename();
+            break;
+        case deleteId:
+            askDelete();
+            break;
+        case addCurrentId:
+            askAddCurrent();
+            break;
+        default:
+            break; // DONE belongs to the window
         }
 
         Keep_Status();
@@ -294,8 +386,8 @@ namespace korvane
 
         if (!appended)
         {
-            setHint ("The library holds at most " + juce::String (StsFile::maximumRecords)
-                              + " programs: nothing was added.");
+            setHint ("The library holds at most " + juce::String (StsFile::maximumRecords) +
+                     " programs: nothing was added.");
         }
     }
 
@@ -589,8 +681,14 @@ namespace korvane
     void LibClass::resized()
     {
         const int h = getHeight();
-        placeList (list);
+        // The search field and the column captions above the list, which
+        // keeps as many whole rows as the rest of the page has room for.
+        search.setBounds (listX, searchY, listWidth - ProgramRowList::scrollBarWidth, searchHeight);
+        const int rows = juce::jmax (3, (h - listTop - 8) / ProgramRowList::rowHeight);
+        list.setBounds (listX, listTop, listWidth, rows * ProgramRowList::rowHeight);
+        listCaptions.setBounds (listX, captionsY, listWidth, LibraryListCaptions::captionHeight);
         placeButtons ({10, 50, 90, h - 250, h - 130, h - 170, h - 210, h - 40});
+        duplicatesButton.setPosition (getWidth() - buttonsFromRight, duplicatesY, buttonWidth, buttonHeight);
 
         caption.setBounds (rightColumnX, 16, 200, 20);
         categories.setBounds (rightColumnX, categoryY, categoryWidth, categoryHeight);

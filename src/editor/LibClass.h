@@ -2,6 +2,8 @@
 
 #include "editor/CatContainer.h"
 #include "editor/LibraryList.h"
+#include "editor/LibraryListCaptions.h"
+#include "editor/LibrarySearchField.h"
 #include "editor/LibraryPage.h"
 #include "library/StsFile.h"
 #include "widgets/LibBut.h"
@@ -25,10 +27,7 @@ namespace korvane
         created and writes it back when the library was changed, on hiding
         and on deletion (an emptied library is written as empty).
         Message thread only. */
-    class LibClass final : public LibraryPage,
-                           public textmsgListener,
-                           public StsFileListener,
-                           public CatListener
+    class LibClass final : public LibraryPage, public textmsgListener, public StsFileListener, public CatListener
     {
     public:
         enum ButtonId
@@ -40,7 +39,15 @@ namespace korvane
             renameId = 1203,
             deleteId = 1204,
             addCurrentId = 1207,
-            doneId = 1201
+            doneId = 1201,
+            duplicatesId = 1211
+        };
+
+        /** The near-duplicates menu's items. */
+        enum NearDuplicateId
+        {
+            sameSoundItemId = 1,
+            sameNameItemId = 2
         };
 
         enum ImportId
@@ -72,6 +79,10 @@ namespace korvane
 
         /** The import menu's items. */
         juce::PopupMenu importMenu() const;
+        /** The near-duplicates menu, the view shown ticked. */
+        juce::PopupMenu nearDuplicatesMenu() const;
+        /** Shows a near-duplicate view (a dismissed menu, 0, does nothing). */
+        void nearDuplicatesAction (int itemId);
         /** Carries out an import-menu item (a dismissed menu, 0, does nothing). */
         void importAction (int itemId);
 
@@ -79,6 +90,9 @@ namespace korvane
         StsFile& getLibrary() noexcept { return library; }
         LibraryList& getList() noexcept { return list; }
         CatContainer& getCategories() noexcept { return categories; }
+        LibrarySearchField& getSearchField() noexcept { return search; }
+        LibraryListCaptions& getListCaptions() noexcept { return listCaptions; }
+        LibBut& getDuplicatesButton() noexcept { return duplicatesButton; }
         const juce::String& getCaption() const noexcept { return caption.getText(); }
         /** The prompt, or nullptr before the first question. */
         TextInputCont* getPrompt() noexcept { return prompt.get(); }
@@ -121,6 +135,8 @@ namespace korvane
         void reportLibraryFile (const juce::File& file);
         void libraryChanged();
         void showAll();
+        void searchChanged();
+        void sortChanged (StsFile::SortKey key, bool descending);
         /** Makes a change of the records from first on one entry of the edit
             history; change() returns whether it changed the library. */
         void recordChange (const juce::String& name, int first, int numRemoved, const std::function<bool()>& change);
@@ -132,6 +148,10 @@ namespace korvane
         LibraryList list{library};
         SimpleLabel caption{juce::Colour (background)};
         CatContainer categories{juce::Colour (background)};
+        LibrarySearchField search;
+        LibraryListCaptions listCaptions{library, list};
+        LibBut duplicatesButton{"DUPLICATES", duplicatesId, 12.0f, "Show programs that are near duplicates"};
+        int topRowBeforeSearch = -1; // the list's scroll while a search shows
         std::unique_ptr<TextInputCont> prompt;
         int promptId = -1, promptSub = 0;
 

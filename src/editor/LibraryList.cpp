@@ -37,6 +37,11 @@ namespace korvane
         return library.getSelectedRow();
     }
 
+    bool LibraryList::startsGroup (int row) const
+    {
+        return library.startsGroup (row);
+    }
+
     void LibraryList::rowClicked (int row, bool)
     {
         library.setListIndex (row, false, true);
@@ -82,9 +87,9 @@ namespace korvane
 
         // One message per click: a context click is not also a plain click,
         // so the slot is applied once.
-        const int code = !context ? clickCode
-                                  : (getMouseXYRelative().x >= rowsWidth() * 2 / 3 ? contextClickThirdColumnCode
-                                                                                    : contextClickCode);
+        const int code =
+            !context ? clickCode
+                     : (getMouseXYRelative().x >= rowsWidth() * 2 / 3 ? contextClickThirdColumnCode : contextClickCode);
         listeners.call ([code] (PlugFileListener& l) { l.Action_PlugClick (code, 0); });
     }
 

@@ -18,6 +18,7 @@ namespace korvane
         int getNumRows() const override;
         RowText getRowText (int row) const override;
         int getSelectedRow() const override;
+        bool startsGroup (int row) const override;
 
     protected:
         void rowClicked (int row, bool context) override;

@@ -16,7 +16,8 @@ namespace korvane
         // The box inside each row, and where its three texts go.
         constexpr int boxTop = 4, boxHeight = 26, boxRightGap = 4;
         constexpr float boxCorner = 4.0f, boxOutline = 2.0f;
-        constexpr int numberX = 7, nameX = 44, categoryRightInset = 20, categoryWidth = 110;
+        constexpr int numberX = 7, nameX = 44;
+        const juce::Colour groupLine (0xffcebdbd);
         // Between the widest row number and the names, when the numbers need more than the design's column.
         constexpr int numberGap = 6;
         constexpr float numberFont = 14.0f, nameFont = 15.0f, categoryFont = 12.0f;
@@ -107,8 +108,8 @@ namespace korvane
     void ProgramRowList::paintRow (juce::Graphics& g, int row, int y, bool selected, int nameLeft)
     {
         const int width = rowsWidth();
-        const auto box = juce::Rectangle<float> (1.0f, (float) (y + boxTop), (float) (width - boxRightGap),
-                                                 (float) boxHeight);
+        const auto box =
+            juce::Rectangle<float> (1.0f, (float) (y + boxTop), (float) (width - boxRightGap), (float) boxHeight);
 
         g.setColour (selected ? selectedBoxFill : boxFill);
         g.fillRoundedRectangle (box, boxCorner);
@@ -117,7 +118,7 @@ namespace korvane
 
         const auto text = getRowText (row);
         const int baseline = y + boxTop + boxHeight / 2 + 5;
-        const int categoryRight = width - categoryRightInset;
+        const int categoryRight = this->categoryRight();
         const int categoryLeft = juce::jmax (nameLeft, categoryRight - categoryWidth);
 
         g.setColour (selected ? selectedNumberColour : numberColour);
@@ -125,8 +126,8 @@ namespace korvane
             KorvaneLookAndFeel::fittedArial (text.number, numberFont, (float) (nameLeft - numberX - 3), selected));
         g.drawSingleLineText (text.number, numberX, baseline);
 
-        const auto categoryFontUsed =
-            KorvaneLookAndFeel::fittedArial (text.category, categoryFont, (float) (categoryRight - categoryLeft), selected);
+        const auto categoryFontUsed = KorvaneLookAndFeel::fittedArial (
+            text.category, categoryFont, (float) (categoryRight - categoryLeft), selected);
         const int categoryTextWidth = juce::roundToInt (categoryFontUsed.getStringWidthFloat (text.category));
 
         g.setColour (selected ? juce::Colours::white : nameColour);
@@ -137,6 +138,12 @@ namespace korvane
         g.setColour (selected ? juce::Colours::white : categoryColour);
         g.setFont (categoryFontUsed);
         g.drawSingleLineText (text.category, categoryRight, baseline, juce::Justification::right);
+
+        if (startsGroup (row))
+        {
+            g.setColour (groupLine);
+            g.fillRect (1, y - 1, width - boxRightGap, 2);
+        }
     }
 
     void ProgramRowList::resized()

@@ -34,6 +34,8 @@ namespace korvane
         virtual RowText getRowText (int row) const = 0;
         /** The selected row, or -1. */
         virtual int getSelectedRow() const = 0;
+        /** Whether a line above this row parts it from the rows before. */
+        virtual bool startsGroup (int) const { return false; }
 
         /** Call after the rows changed: keeps the scroll position in range,
             shows or hides the scroll bar and repaints. toTop scrolls to row 0. */
@@ -46,6 +48,11 @@ namespace korvane
         int getVisibleRows() const noexcept { return juce::jmax (1, getHeight() / rowHeight); }
         /** The row under a y in this list's pixels, limited to the rows that exist (-1 for none). */
         int rowAtY (int y) const noexcept;
+        /** Where the names start: the design's column, or after the widest row number. */
+        int nameColumnX() const;
+        /** The category column's right edge, in this list's pixels. */
+        int categoryRight() const noexcept { return rowsWidth() - categoryRightInset; }
+        static constexpr int categoryRightInset = 20, categoryWidth = 110;
         /** The width of the rows, left of the scroll bar. */
         int rowsWidth() const noexcept { return juce::jmax (0, getWidth() - scrollBarWidth); }
 
@@ -68,8 +75,6 @@ namespace korvane
 
     private:
         void paintRow (juce::Graphics& g, int row, int y, bool selected, int nameLeft);
-        /** Where the names start: the design's column, or after the widest row number. */
-        int nameColumnX() const;
 
         ListScrollBar scrollBar;
         int lastPaintedRows = 0;

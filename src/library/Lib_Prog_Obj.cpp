@@ -215,6 +215,8 @@ namespace korvane
         std::memcpy (recordAt (count), record, (size_t) recordSize);
         ++count;
         indexRecord (count - 1);
+        if (!namesStale)
+            names.append (recordAt (count - 1));
     }
 
     template <typename Change> void Lib_Prog_Obj::changeRecord (int i, Change&& change)
@@ -225,6 +227,8 @@ namespace korvane
         unindexRecord (i);
         change (recordAt (i));
         indexRecord (i);
+        if (!namesStale)
+            names.update (i, recordAt (i));
     }
 
     //==============================================================================
@@ -296,6 +300,8 @@ namespace korvane
             std::memcpy (recordAt (r), recordAt (r + 1), (size_t) recordSize);
 
         --count;
+        if (!namesStale)
+            names.erase (i);
 
         for (size_t s = 0; !indexStale && s < numSlots; ++s)
             if (slotAt (s)->recordPlusOne > i + 1)
@@ -377,6 +383,7 @@ namespace korvane
         }
 
         rebuildIndex();
+        namesStale = true;
     }
 
     void Lib_Prog_Obj::appendAll (const Lib_Prog_Obj& other)
@@ -435,6 +442,7 @@ namespace korvane
                              (size_t) recordSize);
 
         rebuildIndex();
+        namesStale = true;
         return true;
     }
 
@@ -447,6 +455,8 @@ namespace korvane
             std::memset (slotTable.get(), 0, numSlots * sizeof (Slot));
 
         indexStale = false;
+        names.clear();
+        namesStale = false;
     }
 
     void Lib_Prog_Obj::reserve (int numRecords)
@@ -456,6 +466,26 @@ namespace korvane
 
         pages.reserve ((size_t) (numRecords + recordsPerPage - 1) / recordsPerPage);
         growIndexFor (numRecords);
+    }
+
+    const LibraryIndex& Lib_Prog_Obj::searchIndex() const
+    {
+        if (namesStale)
+        {
+            names.rebuild (RecordsView (*this));
+            namesStale = false;
+        }
+        return names;
+    }
+
+    LibraryIndex::Groups Lib_Prog_Obj::sameSoundGroups() const
+    {
+        return searchIndex().sameSoundGroups (RecordsView (*this));
+    }
+
+    LibraryIndex::Groups Lib_Prog_Obj::sameNameGroups() const
+    {
+        return searchIndex().sameNameGroups (RecordsView (*this));
     }
 
     int Lib_Prog_Obj::fromASC (const juce::String& oneChar)

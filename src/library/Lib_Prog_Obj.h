@@ -1,6 +1,7 @@
 #pragma once
 
 #include <data/ByteArray.h>
+#include <library/LibraryIndex.h>
 
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,14 @@ namespace korvane
             from a file of known size allocates once. */
         void reserve (int numRecords);
 
+        /** The names, categories and sounds the search and near-duplicate
+            views read, built on first use after the list was read whole or
+            spliced, and kept up to date by every add, remove and change. */
+        const LibraryIndex& searchIndex() const;
+        /** Near-duplicate groups (see LibraryIndex). */
+        LibraryIndex::Groups sameSoundGroups() const;
+        LibraryIndex::Groups sameNameGroups() const;
+
         /** The stored code of a one-character string: the first of 20..159
             whose character it is, else 32 (space). */
         static int fromASC (const juce::String& oneChar);
@@ -149,6 +158,20 @@ namespace korvane
 
         std::vector<Block> pages;
         int count = 0;
+
+        /** The records as the search index reads them. */
+        struct RecordsView final : LibraryIndex::Records
+        {
+            explicit RecordsView (const Lib_Prog_Obj& l) : list (l) {}
+            int getCount() const override { return list.count; }
+            const unsigned char* bytesOf (int i) const override { return list.recordAt (i); }
+            const Lib_Prog_Obj& list;
+        };
+
+        // Search index: rebuilt on first use once stale, else changed in step
+        // with the records.
+        mutable LibraryIndex names;
+        mutable bool namesStale = true;
 
         // Content index, open addressing with linear probing: one slot per
         // record, at most three quarters of the slots used. Flat, so a look-up touches one

@@ -48,24 +48,79 @@ namespace korvane
         topRow = 0;
         scrollPosition = 0;
 
-        const int count = library.getCount();
-        view.clear();
-        view.reserve ((size_t) count);
-
-        for (int i = 0; i < count; ++i)
-            if (mode != viewOneCategory || library.CAT (i) == filterCategory)
-                view.push_back (i);
-
+        buildView();
         setAllCategories();
+    }
+
+    void StsFile::buildView()
+    {
+        groupStart.clear();
+
+        if (isNearDuplicateView())
+        {
+            const auto groups = viewMode == viewSameSound ? library.sameSoundGroups() : library.sameNameGroups();
+            const auto& index = library.searchIndex();
+            view.clear();
+
+            // A group shows whole when the search finds one of its records.
+            for (size_t g = 0; g < groups.starts.size(); ++g)
+            {
+                const auto first = groups.records.begin() + groups.starts[g];
+                const auto end =
+                    g + 1 < groups.starts.size() ? groups.records.begin() + groups.starts[g + 1] : groups.records.end();
+                if (std::none_of (first, end, [&] (int r) { return query.matches (index[r]); }))
+                    continue;
+
+                groupStart.resize (view.size(), false);
+                groupStart.push_back (!view.empty());
+                view.insert (view.end(), first, end);
+            }
+            groupStart.resize (view.size(), false);
+            return;
+        }
+
+        const int category = viewMode == viewOneCategory ? filterCategory : -1;
+        view = library.searchIndex().find (query, category, sortKey, sortDescending);
+    }
+
+    void StsFile::setSearch (const juce::String& typed)
+    {
+        search = typed;
+        query = LibraryIndex::Query (typed);
+    }
+
+    void StsFile::setSort (SortKey key, bool descending) noexcept
+    {
+        sortKey = key;
+        sortDescending = descending && key != SortKey::none;
+    }
+
+    void StsFile::refreshView()
+    {
+        const int record = selectedRecord;
+        selectedRow = -1;
+        selectedRecord = -1;
+        buildView();
+
+        if (const auto row = std::find (view.begin(), view.end(), record); record >= 0 && row != view.end())
+        {
+            selectedRow = (int) (row - view.begin());
+            selectedRecord = record;
+        }
+
+        topRow = juce::jlimit (0, juce::jmax (0, getViewRowCount() - visibleRows), topRow);
+        scrollPosition = topRow;
+        setAllCategories();
+    }
+
+    bool StsFile::startsGroup (int row) const noexcept
+    {
+        return juce::isPositiveAndBelow (row, (int) groupStart.size()) && groupStart[(size_t) row];
     }
 
     void StsFile::setAllCategories()
     {
-        categoryCounts.fill (0);
-
-        for (int i = 0; i < library.getCount(); ++i)
-            if (const int category = library.CAT (i); category < numCategoryCounters)
-                ++categoryCounts[(size_t) category];
+        library.searchIndex().countMatches (query, categoryCounts);
 
         listeners.call ([] (StsFileListener& l) { l.Action_LibClick (countsChanged, allCounts); });
     }

@@ -24,6 +24,12 @@ namespace korvane
         /** View modes of Populate_Lib. */
         static constexpr int viewAll = 0;
         static constexpr int viewOneCategory = 1;
+        /** The near-duplicate views: groups of records of one sound under
+            other names or categories, and of one name with other sounds. */
+        static constexpr int viewSameSound = 2;
+        static constexpr int viewSameName = 3;
+
+        using SortKey = LibraryIndex::SortKey;
 
         /** Action_LibClick codes, and the value of a recount of all counters. */
         static constexpr int selectionChanged = 201;
@@ -57,11 +63,31 @@ namespace korvane
         const Lib_Prog_Obj& getStaging() const noexcept { return staging; }
 
         //==============================================================================
-        /** Rebuilds the view (viewAll, or viewOneCategory for the filter
-            category), clears the selection and scroll, then recounts. */
+        /** Rebuilds the view (viewAll, viewOneCategory for the filter
+            category, or a near-duplicate view), clears the selection and
+            scroll, then recounts. Every view shows only the records the
+            search finds (a near-duplicate view: the groups with one), and
+            the first two in the sort order. */
         void Populate_Lib (int mode);
-        /** Recounts the records per category and tells the listeners (202, 100). */
+        /** Recounts the records per category that the search finds (all
+            records without a search) and tells the listeners (202, 100). */
         void setAllCategories();
+
+        /** The search text; the views follow it at their next rebuild. */
+        void setSearch (const juce::String& typed);
+        const juce::String& getSearch() const noexcept { return search; }
+        /** The order of the views of all records and of one category (the
+            near-duplicate views keep their groups); at the next rebuild. */
+        void setSort (SortKey key, bool descending) noexcept;
+        SortKey getSortKey() const noexcept { return sortKey; }
+        bool isSortDescending() const noexcept { return sortDescending; }
+        /** Rebuilds the view in the same mode after the search or the sort
+            changed; the selected record stays selected (without a
+            notification) while the view shows it. Recounts. */
+        void refreshView();
+        bool isNearDuplicateView() const noexcept { return viewMode == viewSameSound || viewMode == viewSameName; }
+        /** Whether a near-duplicate group begins at this row (not the first). */
+        bool startsGroup (int row) const noexcept;
         /** Selects a row of the view, optionally scrolls it into view and tells
             the listeners (201, record index). A row outside the view does nothing. */
         void setListIndex (int row, bool scrollTo, bool notify);
@@ -161,6 +187,7 @@ namespace korvane
     private:
         /** Stages the programs of the bank file just read; false when none was read. */
         bool stageBankRead (bool read);
+        void buildView();
 
         // Opens the dialogs and reads program-bank files.
         FileManFunctions fileMan;
@@ -169,6 +196,11 @@ namespace korvane
         Lib_Prog_Obj staging;
 
         std::vector<int> view;
+        std::vector<bool> groupStart; // per row of a near-duplicate view
+        juce::String search;
+        LibraryIndex::Query query;
+        SortKey sortKey = SortKey::none;
+        bool sortDescending = false;
         int viewMode = viewAll;
         int filterCategory = 0;
         int selectedRow = -1;

@@ -119,9 +119,33 @@ namespace
         written = written && snap ("library-rename");
         page.Msg_Action_CANCEL (korvane::LibClass::renamePromptId, 0);
 
+        // A search sorted by name, then the same sounds under other names:
+        // three programs of the bank again, renamed.
+        for (const int slot : {1, 5, 9})
+        {
+            auto record = page.getLibrary().getLibrary().GET_ITEM (slot);
+            static_cast<unsigned char*> (record.getData())[korvane::RecordIndex::nameStart] = 'Z';
+            page.getLibrary().getLibrary().ADD_ITEM (record);
+        }
         page.Action_CatCon (korvane::CatContainer::listAll);
+        const auto searchAndDuplicates = [&] (const char* suffix)
+        {
+            page.getSearchField().setSearch ("a");
+            page.getListCaptions().onSort (korvane::StsFile::SortKey::name, true);
+            bool ok = snap ((juce::String ("library-search") + suffix).toRawUTF8());
+            page.getSearchField().setSearch ({});
+            page.nearDuplicatesAction (korvane::LibClass::sameSoundItemId);
+            page.getLibrary().setListIndex (1, false, false);
+            ok = ok && snap ((juce::String ("library-duplicates") + suffix).toRawUTF8());
+            page.getListCaptions().onSort (korvane::StsFile::SortKey::none, false);
+            page.Action_CatCon (korvane::CatContainer::listAll);
+            return ok;
+        };
+        written = written && searchAndDuplicates ("");
+
         content.setSize (1459, 900);
         written = written && snap ("library-large");
+        written = written && searchAndDuplicates ("-large");
         return written;
     }
 } // namespace
@@ -137,7 +161,7 @@ namespace
         {"banks.png", "banks-0.80.png"},
         {"application-bar.png", "bar-on-1216.png"},
         {"write.png", "write-0.80.png"},
-        {"library.png", "library.png"},
+        {"library.png", "library-search.png"},
         {"menu-file.png", "menu-file.png"},
         {"filter-section.png", "part-filter.png"},
         {"keyboard.png", "part-keyboard.png"},
@@ -346,8 +370,11 @@ int main (int argc, char** argv)
             main.getSeqPanel().CloseLG();
             main.Action_Seq (korvane::SeqPanel::largeClosedRequest, 0);
             main.ModeChange (korvane::MainComp::programMode);
-            for (const auto& section : {std::pair<int, const char*> (0, "oscillators"), {2, "amp"}, {4, "modulators"},
-                                        {7, "lfo"}, {9, "split"}})
+            for (const auto& section : {std::pair<int, const char*> (0, "oscillators"),
+                                        {2, "amp"},
+                                        {4, "modulators"},
+                                        {7, "lfo"},
+                                        {9, "split"}})
             {
                 main.show_Flash (100 + section.first);
                 written = written && snap (juce::String ("flash-") + section.second);
@@ -406,8 +433,8 @@ int main (int argc, char** argv)
                     auto* menu = korvane::test::openMenuWindow();
                     if (menu == nullptr)
                         std::cerr << "no " << name << " menu opened\n";
-                    const bool ok = menu != nullptr
-                                    && writeSnapshot (*menu, folder.getChildFile (juce::String ("menu-") + name + ".png"));
+                    const bool ok = menu != nullptr &&
+                                    writeSnapshot (*menu, folder.getChildFile (juce::String ("menu-") + name + ".png"));
                     juce::PopupMenu::dismissAllActiveMenus();
                     korvane::test::pumpMessages (100);
                     return ok;
