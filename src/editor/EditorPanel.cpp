@@ -18,7 +18,10 @@ namespace korvane
         constexpr int flashRequestBase = 100;
         constexpr int zoneStripSection = 9;
 
-        int px (float designUnits, float s) { return (int) (designUnits * s); }
+        int px (float designUnits, float s)
+        {
+            return (int) (designUnits * s);
+        }
     } // namespace
 
     EditorPanel::EditorPanel (TonexaAudioProcessor* processorToEdit)
@@ -147,8 +150,8 @@ namespace korvane
         for (int j = 0; j < Layout::numSections; ++j)
         {
             const auto& r = sections[(size_t) j];
-            if ((float) x > (float) r.x * scale && (float) x < (float) (r.x + r.w) * scale
-                && (float) y > (float) r.y * scale && (float) y < (float) (r.y + r.h) * scale)
+            if ((float) x > (float) r.x * scale && (float) x < (float) (r.x + r.w) * scale &&
+                (float) y > (float) r.y * scale && (float) y < (float) (r.y + r.h) * scale)
                 return j;
         }
         return -1;
@@ -266,8 +269,8 @@ namespace korvane
         // The tile is laid unscaled, from the top-left corner.
         for (int ty = 0; ty < getHeight(); ty += EditorArt::tileHeight)
             for (int tx = 0; tx < getWidth(); tx += EditorArt::tileWidth)
-                art->drawPanelTile (g, {(float) tx, (float) ty, (float) EditorArt::tileWidth,
-                                        (float) EditorArt::tileHeight});
+                art->drawPanelTile (
+                    g, {(float) tx, (float) ty, (float) EditorArt::tileWidth, (float) EditorArt::tileHeight});
 
         const auto& sections = Layout::sections();
         for (const auto& r : sections)

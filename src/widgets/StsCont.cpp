@@ -530,8 +530,7 @@ namespace korvane
             break;
         }
         case valueLcd:
-            drawText (g, valueText, valueTextArea(), valueTextFont(), lcdTextColour,
-                      juce::Justification::centredLeft);
+            drawText (g, valueText, valueTextArea(), valueTextFont(), lcdTextColour, juce::Justification::centredLeft);
             break;
         case switchLed:
         case plainSwitch:

@@ -487,8 +487,8 @@ namespace korvane
                                       juce::uint64 variant)
     {
         const auto whole = area.toNearestInt();
-        const bool copiedAnyway = area == whole.toFloat() && whole.getWidth() == img.getWidth() &&
-                                  whole.getHeight() == img.getHeight();
+        const bool copiedAnyway =
+            area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight();
         if (copiedAnyway || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty())
         {
             blit (g, img, area);
@@ -506,7 +506,11 @@ namespace korvane
             std::memcpy (&b, &f, sizeof (b));
             return b;
         };
-        const PlacedKey key{art, variant, bits (placed.getX()), bits (placed.getY()), bits (placed.getWidth()),
+        const PlacedKey key{art,
+                            variant,
+                            bits (placed.getX()),
+                            bits (placed.getY()),
+                            bits (placed.getWidth()),
                             bits (placed.getHeight())};
 
         auto found = placedImages.find (key);
