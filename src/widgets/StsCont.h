@@ -79,7 +79,8 @@ namespace korvane
         /** Whether the owner keeps what never changes with the value (the
             background, the caption, the LCD body) in a picture of its own,
             drawn with paintStaticParts: paint then draws only the value's
-            parts and the control turns see-through. Off at start. */
+            parts and the control turns see-through. Off at start; the owner
+            sets it before its first paint (its picture does not follow later changes). */
         void setStaticPartsCached (bool cached);
         bool areStaticPartsCached() const noexcept { return staticPartsCached; }
         /** The parts that never change with the value, in the control's own pixels. */
