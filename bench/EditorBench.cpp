@@ -31,8 +31,9 @@ namespace
 
     int heightFor (int width)
     {
-        return juce::jlimit (150, 1036, (int) ((float) width * EditorPanelLayout::designHeight
-                                                / (float) EditorPanelLayout::designWidth));
+        return juce::jlimit (
+            150, 1036,
+            (int) ((float) width * EditorPanelLayout::designHeight / (float) EditorPanelLayout::designWidth));
     }
 
     void paintWhole (juce::Component& editor, juce::Image& target)
@@ -79,7 +80,7 @@ namespace
         state.counters["scale"] = rig.processor->hub().guiScale;
         rig.processor->editorBeingDeleted (editor.get());
     }
-    BENCHMARK (RepaintWholeEditor)->Arg (452)->Arg (1216)->Arg (1459)->Unit (benchmark::kMillisecond);
+    BENCHMARK (RepaintWholeEditor)->Arg (452)->Arg (973)->Arg (1216)->Arg (1459)->Unit (benchmark::kMillisecond);
 
     /** One knob's new value: the update handled and only what changed redrawn. */
     void RepaintAfterOneKnobTurn (benchmark::State& state)

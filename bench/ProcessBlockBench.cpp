@@ -1,6 +1,7 @@
 // The audio callback per 512-sample stereo block at 48 kHz: with no MIDI,
-// with 64 host events passed on to the port and back to the host, and with
-// the transport playing and the clock on; beside it the cost of just clearing
+// with 64 host events passed on to the port and back to the host, with
+// the transport playing and the clock on, and with all of these at once;
+// beside it the cost of just clearing
 // the buffers, which any plug-in pays. Divide each by ClearBuffersOnly for
 // the ratio.
 
@@ -84,10 +85,11 @@ namespace
         return events;
     }
 
-    void runBlocks (benchmark::State& state, bool clockOn, int numEvents)
+    void runBlocks (benchmark::State& state, bool clockOn, int numEvents, bool thruToPort = false)
     {
         Rig rig (clockOn);
         rig.processor.hub().thruHostMonitor = numEvents > 0;
+        rig.processor.hub().thruHostToOut = thruToPort;
         const auto events = hostEvents (numEvents);
 
         for (auto _ : state)
@@ -130,9 +132,15 @@ namespace
     {
         runBlocks (state, true, 0);
     }
+    /** The busy case: 64 events, the clock running, thru to the port and back to the host. */
+    void ProcessBlock64EventsClockThru (benchmark::State& state)
+    {
+        runBlocks (state, true, 64, true);
+    }
 } // namespace
 
 BENCHMARK (ClearBuffersOnly);
 BENCHMARK (ProcessBlockNoMidi);
 BENCHMARK (ProcessBlock64HostEvents);
 BENCHMARK (ProcessBlockClockOn);
+BENCHMARK (ProcessBlock64EventsClockThru);

@@ -100,6 +100,8 @@ namespace korvane
 #include "files/SettingsLayout.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace korvane
 {
@@ -119,6 +121,35 @@ namespace korvane
         bool isController (const juce::uint8* data, int numBytes) noexcept
         {
             return numBytes >= 3 && (data[0] & 0xF0) == 0xB0;
+        }
+
+        /** Adds a message to buffer as addEvent does, but for one that comes
+            at or after everything in it (lastTime: the latest time there) it
+            appends in place: addEvent first walks the whole buffer for the
+            place, which for a block's worth of events costs more than the
+            rest of the routing. */
+        void addInOrder (juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int time, int& lastTime)
+        {
+            // The stored form of MidiBuffer: the time, the length, the bytes.
+            constexpr int header = (int) (sizeof (juce::int32) + sizeof (juce::uint16));
+            const bool plainShort = numBytes >= 1 && numBytes <= longestShortMessage && data[0] >= 0x80 &&
+                                    data[0] != 0xF0 &&
+                                    numBytes == juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
+            if (!plainShort || time < lastTime)
+            {
+                buffer.addEvent (data, numBytes, time);
+                lastTime = juce::jmax (lastTime, time);
+                return;
+            }
+
+            juce::uint8 item[header + longestShortMessage];
+            const auto stamp = (juce::int32) time;
+            const auto length = (juce::uint16) numBytes;
+            std::memcpy (item, &stamp, sizeof (stamp));
+            std::memcpy (item + sizeof (stamp), &length, sizeof (length));
+            std::memcpy (item + header, data, (size_t) numBytes);
+            buffer.data.addArray (static_cast<const juce::uint8*> (item), header + numBytes);
+            lastTime = time;
         }
     } // namespace
 
@@ -174,6 +205,7 @@ namespace korvane
         const bool monitor = thruHostMonitor.load();
         const double portStartMs = toPort ? midiOut->backend.nowMs() + GetOffSet (sampleRateIndex) : 0.0;
         const int stamp = monitor ? hostQueueNowMs() : 0;
+        int lastQueued = hostOutQueue.isEmpty() ? std::numeric_limits<int>::min() : hostOutQueue.getLastEventTime();
 
         // Read in place: a long message converted to a MidiMessage would allocate.
         for (const auto metadata : hostBuffer)
@@ -197,7 +229,7 @@ namespace korvane
                 }
 
                 if (monitor)
-                    hostOutQueue.addEvent (data, size, stamp);
+                    addInOrder (hostOutQueue, data, size, stamp, lastQueued);
             }
 
             if (size <= longestShortMessage)
@@ -214,12 +246,13 @@ namespace korvane
         const int last = hostOutQueue.getLastEventTime();
         const double scale = (double) numSamples / (double) (last - first + 1);
 
+        int lastAdded = std::numeric_limits<int>::min();
         for (const auto metadata : hostOutQueue)
         {
             // nearbyint rounds ties to even under the default rounding mode.
             const auto position = (int) std::nearbyint ((metadata.samplePosition - first) * scale);
-            hostBuffer.addEvent (metadata.data, metadata.numBytes,
-                                 juce::jlimit (0, numSamples - 1, position) + startSample);
+            addInOrder (hostBuffer, metadata.data, metadata.numBytes,
+                        juce::jlimit (0, numSamples - 1, position) + startSample, lastAdded);
         }
 
         hostOutQueue.clear();

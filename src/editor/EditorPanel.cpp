@@ -18,7 +18,10 @@ namespace korvane
         constexpr int flashRequestBase = 100;
         constexpr int zoneStripSection = 9;
 
-        int px (float designUnits, float s) { return (int) (designUnits * s); }
+        int px (float designUnits, float s)
+        {
+            return (int) (designUnits * s);
+        }
     } // namespace
 
     EditorPanel::EditorPanel (TonexaAudioProcessor* processorToEdit)
@@ -79,6 +82,7 @@ namespace korvane
         for (auto* control : parts.getControls())
         {
             control->addMouseListener (&sectionClicks, false);
+            control->setStaticPartsCached (true);
             control->setVisible (true);
         }
     }
@@ -146,8 +150,8 @@ namespace korvane
         for (int j = 0; j < Layout::numSections; ++j)
         {
             const auto& r = sections[(size_t) j];
-            if ((float) x > (float) r.x * scale && (float) x < (float) (r.x + r.w) * scale
-                && (float) y > (float) r.y * scale && (float) y < (float) (r.y + r.h) * scale)
+            if ((float) x > (float) r.x * scale && (float) x < (float) (r.x + r.w) * scale &&
+                (float) y > (float) r.y * scale && (float) y < (float) (r.y + r.h) * scale)
                 return j;
         }
         return -1;
@@ -234,14 +238,39 @@ namespace korvane
     //==============================================================================
     void EditorPanel::paint (juce::Graphics& g)
     {
+        const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& picture = backgroundFor (physical);
+        if (physical == 1.0f)
+            g.drawImageAt (picture, 0, 0);
+        else
+            g.drawImage (picture, getLocalBounds().toFloat());
+    }
+
+    const juce::Image& EditorPanel::backgroundFor (float physical)
+    {
+        const int width = juce::jmax (1, juce::roundToInt ((float) getWidth() * physical));
+        const int height = juce::jmax (1, juce::roundToInt ((float) getHeight() * physical));
+        if (background.isValid() && background.getWidth() == width && background.getHeight() == height &&
+            backgroundScale == scale && backgroundPhysicalScale == physical)
+            return background;
+
+        background = juce::Image (juce::Image::RGB, width, height, true);
+        backgroundScale = scale;
+        backgroundPhysicalScale = physical;
+        juce::Graphics g (background);
+        g.addTransform (juce::AffineTransform::scale (physical));
+        paintBackground (g);
+        return background;
+    }
+
+    void EditorPanel::paintBackground (juce::Graphics& g)
+    {
         const float s = scale;
         // The tile is laid unscaled, from the top-left corner.
-        const auto clip = g.getClipBounds();
         for (int ty = 0; ty < getHeight(); ty += EditorArt::tileHeight)
             for (int tx = 0; tx < getWidth(); tx += EditorArt::tileWidth)
-                if (clip.intersects (juce::Rectangle<int> (tx, ty, EditorArt::tileWidth, EditorArt::tileHeight)))
-                    art->drawPanelTile (g, {(float) tx, (float) ty, (float) EditorArt::tileWidth,
-                                            (float) EditorArt::tileHeight});
+                art->drawPanelTile (
+                    g, {(float) tx, (float) ty, (float) EditorArt::tileWidth, (float) EditorArt::tileHeight});
 
         const auto& sections = Layout::sections();
         for (const auto& r : sections)
@@ -268,6 +297,17 @@ namespace korvane
         art->drawSecondLogo (g, {(float) Layout::secondLogoX * s, (float) Layout::secondLogoY * s,
                                  (float) Layout::secondLogoW * s, (float) Layout::secondLogoH * s});
         paintSides (g);
+
+        // The controls' static parts, in their order, as they would paint them.
+        for (auto* control : parts.getControls())
+        {
+            if (!control->isVisible() || !control->areStaticPartsCached())
+                continue;
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (control->getPosition());
+            g.reduceClipRegion (control->getLocalBounds());
+            control->paintStaticParts (g);
+        }
     }
 
     void EditorPanel::paintSides (juce::Graphics& g)

@@ -88,6 +88,11 @@ namespace korvane
         void requestFlash (int request);
         void zoneStripAction();
         void paintSides (juce::Graphics& g);
+        /** Everything that never changes with the values: the tiles, the
+            section frames and titles, the logos and the controls' static parts. */
+        void paintBackground (juce::Graphics& g);
+        /** The picture of paintBackground for the current size and pixel scale, built when either changed. */
+        const juce::Image& backgroundFor (float physicalScale);
 
         TonexaAudioProcessor* const processor;
         juce::SharedResourcePointer<EditorArt> art;
@@ -101,6 +106,8 @@ namespace korvane
 
         float scale = 1.0f;
         int flashRequest = 0;
+        juce::Image background; // message thread only; see backgroundFor
+        float backgroundScale = 0.0f, backgroundPhysicalScale = 0.0f;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPanel)
     };

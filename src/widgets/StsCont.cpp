@@ -203,24 +203,21 @@ namespace korvane
     void StsCont::SetBackGround (const juce::Image& parentBackground)
     {
         hasBackgroundColour = false;
-        if (!parentBackground.isValid())
+        backgroundImage = {};
+        if (parentBackground.isValid())
         {
-            backgroundImage = {};
-            setOpaque (false);
-            repaint();
-            return;
+            // Copied over black, so that the control can be opaque even where
+            // the parent's picture is translucent or ends.
+            const auto area = getBounds();
+            juce::Image copy (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()),
+                              true);
+            {
+                juce::Graphics g (copy);
+                g.drawImageAt (parentBackground, -area.getX(), -area.getY());
+            }
+            backgroundImage = copy;
         }
-
-        // Copied over black, so that the control can be opaque even where the
-        // parent's picture is translucent or ends.
-        const auto area = getBounds();
-        juce::Image copy (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-        {
-            juce::Graphics g (copy);
-            g.drawImageAt (parentBackground, -area.getX(), -area.getY());
-        }
-        backgroundImage = copy;
-        setOpaque (true);
+        updateOpacity();
         repaint();
     }
 
@@ -229,8 +226,23 @@ namespace korvane
         backgroundImage = {};
         backgroundColour = colour;
         hasBackgroundColour = true;
-        setOpaque (colour.isOpaque());
+        updateOpacity();
         repaint();
+    }
+
+    void StsCont::setStaticPartsCached (bool cached)
+    {
+        staticPartsCached = cached;
+        updateOpacity();
+        repaint();
+    }
+
+    void StsCont::updateOpacity()
+    {
+        // Seen through, the owner's picture of the static parts shows; an
+        // opaque control would also make the owner clip around it on every paint.
+        setOpaque (!staticPartsCached &&
+                   (backgroundImage.isValid() || (hasBackgroundColour && backgroundColour.isOpaque())));
     }
 
     //==============================================================================
@@ -459,32 +471,85 @@ namespace korvane
     //==============================================================================
     void StsCont::paint (juce::Graphics& g)
     {
+        if (!staticPartsCached)
+            paintStaticParts (g);
+        paintValueParts (g);
+    }
+
+    void StsCont::paintStaticParts (juce::Graphics& g)
+    {
+        paintBackground (g);
+
+        if (kind == valueLcd)
+        {
+            const float dw = designWidth(), dh = designHeight();
+            const auto lcd = juce::Rectangle<float> (0.0f, 0.0f, dw, juce::jmin (lcdHeight, dh)) * scale;
+            if (!lcd.isEmpty())
+                resor->drawLcd (g, lcd);
+        }
+
+        if (captionIsStatic())
+            paintCaption (g);
+    }
+
+    void StsCont::paintBackground (juce::Graphics& g)
+    {
         if (backgroundImage.isValid())
             g.drawImage (backgroundImage, getLocalBounds().toFloat());
         else if (hasBackgroundColour)
             g.fillAll (backgroundColour);
+    }
 
+    bool StsCont::captionIsStatic() const noexcept
+    {
+        return kind != switchLed && kind != plainSwitch;
+    }
+
+    void StsCont::paintCaption (juce::Graphics& g)
+    {
+        juce::Justification justification = juce::Justification::centred;
+        if (kind == switchLed || kind == plainSwitch)
+            justification = juce::Justification::centredLeft;
+        else if (kind == verticalSwitchLed || kind == verticalSlider)
+            justification = juce::Justification::centredTop;
+
+        drawText (g, caption, captionArea(), captionFont(), juce::Colours::white, justification);
+    }
+
+    void StsCont::paintValueParts (juce::Graphics& g)
+    {
         switch (kind)
         {
         case knob:
-            paintKnob (g);
+        {
+            const auto area = knobArea();
+            if (!area.isEmpty())
+                resor->drawKnob (g, area, knobFrame);
+            drawText (g, valueText, valueTextArea(), valueTextFont(), juce::Colours::white,
+                      juce::Justification::centred);
             break;
+        }
         case valueLcd:
-            paintLcd (g);
+            drawText (g, valueText, valueTextArea(), valueTextFont(), lcdTextColour, juce::Justification::centredLeft);
             break;
         case switchLed:
         case plainSwitch:
-            paintSwitchLed (g, false);
-            break;
         case verticalSwitchLed:
-            paintSwitchLed (g, true);
+            paintLed (g);
             break;
         case verticalSlider:
-            paintVerticalSlider (g);
+        {
+            const auto area = sliderArea();
+            if (!area.isEmpty())
+                resor->drawVerticalSlider (g, area, (float) (sliderPosition - 1) / (float) sliderTravel);
             break;
+        }
         default:
             break; // a drag field is only a place to grab
         }
+
+        if (!captionIsStatic())
+            paintCaption (g);
     }
 
     void StsCont::drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Font font,
@@ -498,52 +563,17 @@ namespace korvane
         g.drawText (text, area, justification, false);
     }
 
-    void StsCont::paintKnob (juce::Graphics& g)
-    {
-        const auto area = knobArea();
-        if (!area.isEmpty())
-            resor->drawKnob (g, area, knobFrame);
-
-        drawText (g, valueText, valueTextArea(), valueTextFont(), juce::Colours::white, juce::Justification::centred);
-        drawText (g, caption, captionArea(), captionFont(), juce::Colours::white, juce::Justification::centred);
-    }
-
-    void StsCont::paintLcd (juce::Graphics& g)
-    {
-        const float dw = designWidth(), dh = designHeight();
-        const auto lcd = juce::Rectangle<float> (0.0f, 0.0f, dw, juce::jmin (lcdHeight, dh)) * scale;
-        if (!lcd.isEmpty())
-            resor->drawLcd (g, lcd);
-
-        drawText (g, valueText, valueTextArea(), valueTextFont(), lcdTextColour, juce::Justification::centredLeft);
-        drawText (g, caption, captionArea(), captionFont(), juce::Colours::white, juce::Justification::centred);
-    }
-
-    void StsCont::paintSwitchLed (juce::Graphics& g, bool vertical)
+    void StsCont::paintLed (juce::Graphics& g)
     {
         const auto led = ledArea();
-        const bool lit = value > 0;
+        if (led.isEmpty())
+            return;
 
-        if (!led.isEmpty())
+        if (value > 0)
         {
-            if (lit)
-            {
-                g.setColour (ledGlowColour);
-                g.fillEllipse (led.withSizeKeepingCentre (led.getWidth() * 1.85f, led.getHeight()));
-            }
-            resor->drawLed (g, led, lit);
+            g.setColour (ledGlowColour);
+            g.fillEllipse (led.withSizeKeepingCentre (led.getWidth() * 1.85f, led.getHeight()));
         }
-
-        drawText (g, caption, captionArea(), captionFont(), juce::Colours::white,
-                  vertical ? juce::Justification::centredTop : juce::Justification::centredLeft);
-    }
-
-    void StsCont::paintVerticalSlider (juce::Graphics& g)
-    {
-        const auto area = sliderArea();
-        if (!area.isEmpty())
-            resor->drawVerticalSlider (g, area, (float) (sliderPosition - 1) / (float) sliderTravel);
-
-        drawText (g, caption, captionArea(), captionFont(), juce::Colours::white, juce::Justification::centredTop);
+        resor->drawLed (g, led, value > 0);
     }
 } // namespace korvane

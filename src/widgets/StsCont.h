@@ -76,6 +76,16 @@ namespace korvane
         void SetBackGround (const juce::Image& parentBackground);
         void SetBackColor (juce::Colour colour);
 
+        /** Whether the owner keeps what never changes with the value (the
+            background, the caption, the LCD body) in a picture of its own,
+            drawn with paintStaticParts: paint then draws only the value's
+            parts and the control turns see-through. Off at start; the owner
+            sets it before its first paint (its picture does not follow later changes). */
+        void setStaticPartsCached (bool cached);
+        bool areStaticPartsCached() const noexcept { return staticPartsCached; }
+        /** The parts that never change with the value, in the control's own pixels. */
+        void paintStaticParts (juce::Graphics& g);
+
         /** Asks for v (clamped) through the processor, unless v is the value
             the control shows or has already asked for. Everything happens
             before the call: the owner may delete the control inside it. */
@@ -135,10 +145,15 @@ namespace korvane
         juce::Rectangle<float> ledArea() const;
         juce::Rectangle<float> sliderArea() const;
 
-        void paintKnob (juce::Graphics& g);
-        void paintLcd (juce::Graphics& g);
-        void paintSwitchLed (juce::Graphics& g, bool vertical);
-        void paintVerticalSlider (juce::Graphics& g);
+        void paintBackground (juce::Graphics& g);
+        void paintValueParts (juce::Graphics& g);
+        /** Whether the caption is part of the static picture: a lit switch's
+            glow reaches under the caption beside it, so that one is drawn
+            with the value. */
+        bool captionIsStatic() const noexcept;
+        void paintCaption (juce::Graphics& g);
+        void paintLed (juce::Graphics& g);
+        void updateOpacity();
         void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Font font,
                        juce::Colour colour, juce::Justification justification) const;
 
@@ -146,6 +161,7 @@ namespace korvane
         bool layered = true;
         bool dragging = false, menuArmed = false;
         bool repaintNow = true, repaintPending = false;
+        bool staticPartsCached = false;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsCont)
     };

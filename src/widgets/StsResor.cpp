@@ -1,6 +1,7 @@
 #include "widgets/StsResor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korvane
 {
@@ -482,6 +483,57 @@ namespace korvane
         drawBuiltImage (g, img, area);
     }
 
+    void StsResor::blitResampledOnce (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area, int art,
+                                      juce::uint64 variant)
+    {
+        const auto whole = area.toNearestInt();
+        const bool copiedAnyway =
+            area == whole.toFloat() && whole.getWidth() == img.getWidth() && whole.getHeight() == img.getHeight();
+        if (copiedAnyway || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || area.isEmpty())
+        {
+            blit (g, img, area);
+            return;
+        }
+
+        // Resampling onto clear pixels and copying the result over the
+        // background gives what resampling straight onto it would: the art
+        // is premultiplied, and over clear pixels a blend is the source.
+        const juce::Point<float> origin (std::floor (area.getX()), std::floor (area.getY()));
+        const auto placed = area - origin;
+        const auto bits = [] (float f)
+        {
+            juce::uint32 b = 0;
+            std::memcpy (&b, &f, sizeof (b));
+            return b;
+        };
+        const PlacedKey key{art,
+                            variant,
+                            bits (placed.getX()),
+                            bits (placed.getY()),
+                            bits (placed.getWidth()),
+                            bits (placed.getHeight())};
+
+        auto found = placedImages.find (key);
+        if (found == placedImages.end())
+        {
+            // Window sizes come and go while a window is resized: keep the
+            // cache to a few megabytes.
+            if (placedImages.size() >= maxPlacedImages)
+                placedImages.clear();
+
+            juce::Image picture (juce::Image::ARGB, (int) std::ceil (placed.getRight()),
+                                 (int) std::ceil (placed.getBottom()), true);
+            {
+                juce::Graphics pg (picture);
+                drawBuiltImage (pg, img, placed);
+            }
+            found = placedImages.emplace (key, std::move (picture)).first;
+        }
+
+        g.setOpacity (1.0f);
+        g.drawImageAt (found->second, (int) origin.x, (int) origin.y);
+    }
+
     void StsResor::drawBuiltImage (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area)
     {
         // The usual case: the image was built for exactly this many pixels at
@@ -518,7 +570,8 @@ namespace korvane
         const int spacing = knobStripSpacing (sizePx);
         const auto tile =
             strip.getClippedImage ({juce::jlimit (0, knobFrames - 1, frame) * spacing, 0, sizePx, sizePx});
-        blit (g, tile, area);
+        blitResampledOnce (g, tile, area, knobArt,
+                           (juce::uint64) juce::jlimit (0, knobFrames - 1, frame) | ((juce::uint64) sizePx << 32));
     }
 
     void StsResor::drawLed (juce::Graphics& g, juce::Rectangle<float> area, bool lit, juce::Colour colour)
@@ -530,7 +583,8 @@ namespace korvane
                               : image (ledDarkArt, px.getWidth(), px.getHeight(), colour.getARGB(),
                                        [] (juce::Graphics& gg, int w, int h, juce::uint64 v)
                                        { paintLedDark (gg, w, h, (juce::uint32) v); });
-        blit (g, led, area);
+        blitResampledOnce (g, led, area, lit ? ledLitArt : ledDarkArt,
+                           (juce::uint64) colour.getARGB() | ((juce::uint64) px.getWidth() << 32));
     }
 
     void StsResor::drawLcd (juce::Graphics& g, juce::Rectangle<float> area)

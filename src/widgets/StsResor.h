@@ -114,10 +114,19 @@ namespace korvane
         /** The cached image of one piece of art at one pixel size and variant. */
         const juce::Image& image (int art, int width, int height, juce::uint64 variant, Painter painter);
         void blit (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area);
+        /** As blit, for art drawn again and again at the same place within a
+            pixel (a knob's frames, an LED): the resampled picture is kept per
+            art, variant and place within the pixel, then copied whole. */
+        void blitResampledOnce (juce::Graphics& g, const juce::Image& img, juce::Rectangle<float> area, int art,
+                                juce::uint64 variant);
 
         juce::SharedResourcePointer<KorvaneLookAndFeel> look;
         DefaultLookAndFeelScope defaultLook;
         std::map<std::tuple<int, int, int, juce::uint64>, juce::Image> images;
+        // Art, variant, then the area's fraction of a pixel and size as float bits.
+        using PlacedKey = std::tuple<int, juce::uint64, juce::uint32, juce::uint32, juce::uint32, juce::uint32>;
+        std::map<PlacedKey, juce::Image> placedImages;
+        static constexpr size_t maxPlacedImages = 1024;
         int numBuilt = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StsResor)

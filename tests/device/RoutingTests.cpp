@@ -271,6 +271,34 @@ TEST (HostQueue, PlacesStampsAcrossTheBlock)
     }
 }
 
+// The host's own messages come back (monitor on) after what the editor
+// queued, whole and in their order, whatever their length: one byte, two,
+// three, and a sysex.
+TEST (HostQueue, MessagesOfEveryLengthComeBackWholeAndInOrder)
+{
+    RoutingRig r;
+    r.hub->thruHostToOut = false;
+    r.hub->thruHostMonitor = true;
+    r.hub->SendH_NoteOn (1, 60, 100);
+
+    const auto sysex = juce::MidiMessage::createSysExMessage ("\x7e\x00", 2);
+    const auto back = r.block (bufferOf ({{juce::MidiMessage::controllerEvent (1, 74, 5), 0},
+                                          {sysex, 10},
+                                          {juce::MidiMessage::midiClock(), 20},
+                                          {juce::MidiMessage::channelPressureChange (1, 9), 30},
+                                          {juce::MidiMessage::noteOff (1, 61, (juce::uint8) 0), 40}}));
+
+    const Bytes sysexBytes (sysex.getRawData(), sysex.getRawData() + sysex.getRawDataSize());
+    EXPECT_EQ (bytesOf (back),
+               (std::vector<Bytes>{{0x90, 60, 100}, {0xB0, 74, 5}, sysexBytes, {0xF8}, {0xD0, 9}, {0x80, 61, 0}}));
+    int previous = 0;
+    for (const auto m : back)
+    {
+        EXPECT_GE (m.samplePosition, previous);
+        previous = m.samplePosition;
+    }
+}
+
 TEST (HostQueue, AnEmptyBlockKeepsTheQueueForTheNext)
 {
     RoutingRig r;
