@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/EditorArt.h"
 #include "editor/LCD_Comp.h"
 #include "editor/ProgramControls.h"
+#include "widgets/EditorArt.h"
 #include "widgets/StsBut.h"
 #include "widgets/StsCont.h"
 #include "widgets/StsLabel.h"

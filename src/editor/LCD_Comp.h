@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorArt.h"
+#include "widgets/EditorArt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editor/EditorArt.h"
-#include "editor/WheelCnt.h"
 #include "keyboard/KeyPlayClass.h"
 #include "keyboard/KeyPlayListener.h"
 #include "keyboard/OctaveKeyClass.h"
 #include "keyboard/PianoPad.h"
 #include "keyboard/VelIndClass.h"
+#include "keyboard/WheelCnt.h"
+#include "widgets/EditorArt.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

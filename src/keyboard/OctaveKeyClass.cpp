@@ -42,7 +42,7 @@ namespace korvane
     void OctaveKeyClass::paint (juce::Graphics& g)
     {
         const auto area = getLocalBounds().toFloat();
-        art->drawRangeStrip (g, area);
+        art->drawRangeStrip (g, area, RangeStrip::paintImage);
 
         const float left = RangeStrip::noteX (startNote, area.getWidth() / (float) designWidth);
         const int endNote = startNote + windowLength;

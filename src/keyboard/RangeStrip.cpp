@@ -57,6 +57,12 @@ namespace korvane
         return juce::jlimit (0, highestNote, note);
     }
 
+    void RangeStrip::paintImage (juce::Image& image)
+    {
+        juce::Graphics g (image);
+        paint (g, image.getBounds().toFloat());
+    }
+
     void RangeStrip::paint (juce::Graphics& g, juce::Rectangle<float> area)
     {
         if (area.isEmpty())

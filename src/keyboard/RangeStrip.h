@@ -57,6 +57,9 @@ namespace korvane
         /** Draws the picture stretched into area. */
         static void paint (juce::Graphics& g, juce::Rectangle<float> area);
 
+        /** Draws the picture filling image (the art cache's painter). */
+        static void paintImage (juce::Image& image);
+
         RangeStrip() = delete;
     };
 } // namespace korvane

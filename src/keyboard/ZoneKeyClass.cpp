@@ -54,7 +54,7 @@ namespace korvane
     void ZoneKeyClass::paint (juce::Graphics& g)
     {
         const auto area = getLocalBounds().toFloat();
-        art->drawRangeStrip (g, area);
+        art->drawRangeStrip (g, area, RangeStrip::paintImage);
 
         const float x = juce::jlimit (0.0f, area.getWidth(), splitX());
         g.setColour (juce::Colour (0x66000000));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/EditorArt.h"
 #include "editor/MainComp.h"
+#include "widgets/EditorArt.h"
 #include "widgets/HostWindowLink.h"
 #include "widgets/StsResor.h"
 

@@ -1,7 +1,7 @@
 #include "sequencer/SeqPanel.h"
 
-#include "editor/EditorArt.h"
 #include "plugin/PluginProcessor.h"
+#include "widgets/EditorArt.h"
 #include "widgets/ParDesMenus.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
-#include "editor/EditorArt.h"
+#include "keyboard/RangeStrip.h"
+#include "widgets/EditorArt.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ namespace
          [] (auto& a, auto& g, auto r) { a.drawLeftSide (g, r); }},
         {"right side", EditorArt::sideWidth, EditorArt::sideHeight,
          [] (auto& a, auto& g, auto r) { a.drawRightSide (g, r); }},
-        {"range strip", 269, 18, [] (auto& a, auto& g, auto r) { a.drawRangeStrip (g, r); }},
+        {"range strip", 269, 18, [] (auto& a, auto& g, auto r) { a.drawRangeStrip (g, r, RangeStrip::paintImage); }},
     };
 
     /** Mean difference of two pixel lines (columns when vertical). */

@@ -4,10 +4,11 @@
 #include "device/VirtualMidiBackend.h"
 #include "editor/AboutPanel.h"
 #include "editor/AppBar.h"
-#include "editor/EditorArt.h"
 #include "editor/Envelope.h"
 #include "editor/LCD_Comp.h"
+#include "keyboard/RangeStrip.h"
 #include "keyboard/ZoneKeyClass.h"
+#include "widgets/EditorArt.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST (EditorSnapshots, WritesThePartsAtEveryScale)
             {EditorArt::logoWidth, EditorArt::logoHeight, [&] (auto& g, auto a) { art->drawLogo (g, a); }},
             {EditorArt::secondLogoWidth, EditorArt::secondLogoHeight,
              [&] (auto& g, auto a) { art->drawSecondLogo (g, a); }},
-            {269, 18, [&] (auto& g, auto a) { art->drawRangeStrip (g, a); }},
+            {269, 18, [&] (auto& g, auto a) { art->drawRangeStrip (g, a, RangeStrip::paintImage); }},
         };
         int artHeight = 8, artWidth = 0;
         for (const auto& p : pictures)

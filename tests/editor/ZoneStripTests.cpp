@@ -1,8 +1,8 @@
 #include "EditorTestSupport.h"
 
-#include "editor/EditorArt.h"
 #include "keyboard/RangeStrip.h"
 #include "keyboard/ZoneKeyClass.h"
+#include "widgets/EditorArt.h"
 #include "widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +113,7 @@ TEST (RangeStrip, ThePictureHasItsKeysWhereTheTableSaysAtEveryScale)
         const int w = (int) (269 * s), h = (int) (18 * s);
         const auto image = paintedBy (w, h,
                                       [&] (juce::Graphics& g) {
-                                          art->drawRangeStrip (g, {0.0f, 0.0f, (float) w, (float) h});
+                                          art->drawRangeStrip (g, {0.0f, 0.0f, (float) w, (float) h}, RangeStrip::paintImage);
                                       });
         for (int note = 0; note <= 127; ++note)
         {

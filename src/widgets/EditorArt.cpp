@@ -1,6 +1,5 @@
-#include "editor/EditorArt.h"
+#include "widgets/EditorArt.h"
 
-#include "keyboard/RangeStrip.h"
 #include "widgets/KorvaneLookAndFeel.h"
 
 #include <cmath>
@@ -539,12 +538,6 @@ namespace korvane
             g.setColour (juce::Colours::black.withAlpha (0.8f));
             g.drawRoundedRectangle (slot.expanded (0.5f), 3.0f, 1.0f);
         }
-
-        void paintRangeStrip (juce::Image& img)
-        {
-            juce::Graphics g (img);
-            RangeStrip::paint (g, img.getBounds().toFloat());
-        }
     } // namespace
 
     //==============================================================================
@@ -647,8 +640,8 @@ namespace korvane
         draw (wheelWellArt, paintWheelWell, g, area);
     }
 
-    void EditorArt::drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area)
+    void EditorArt::drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area, Painter paintStrip)
     {
-        draw (rangeStripArt, paintRangeStrip, g, area);
+        draw (rangeStripArt, paintStrip, g, area);
     }
 } // namespace korvane

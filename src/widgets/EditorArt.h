@@ -73,16 +73,18 @@ namespace korvane
         /** The recessed slot a wheel turns in. */
         void drawWheelWell (juce::Graphics& g, juce::Rectangle<float> area);
 
-        /** The whole-MIDI-range key strip (RangeStrip's picture). */
-        void drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area);
+        /** Paints a picture into an image of the size it is kept at. */
+        using Painter = void (*) (juce::Image&);
+
+        /** The whole-MIDI-range key strip, kept per size like the rest; the
+            keyboard folder that owns the strip's picture passes its painter. */
+        void drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> area, Painter paintStrip);
 
         //==============================================================================
         /** How many images have been built (for checks that painting reuses them). */
         int imagesBuilt() const noexcept { return numBuilt; }
 
     private:
-        using Painter = void (*) (juce::Image&);
-
         void draw (int art, Painter painter, juce::Graphics& g, juce::Rectangle<float> area, float opacity = 1.0f);
         const juce::Image& image (int art, int width, int height, Painter painter);
 

@@ -1,4 +1,4 @@
-#include "editor/WheelCnt.h"
+#include "keyboard/WheelCnt.h"
 
 #include "device/MidiCntrState.h"
 
