@@ -1,5 +1,6 @@
 #include "MenuDriver.h"
 #include "MouseDriver.h"
+#include "support/PictureDifference.h"
 #include "widgets/KorvaneLookAndFeel.h"
 #include "widgets/ParDesMenus.h"
 #include "widgets/StsResor.h"
@@ -223,19 +224,9 @@ TEST (WidgetArt, LooksAsStored)
     ASSERT_TRUE (expected.isValid()) << stored.getFullPathName();
     ASSERT_EQ (expected.getBounds(), picture.getBounds());
 
-    double sum = 0.0;
-    int worst = 0;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-        {
-            const auto a = picture.getPixelAt (x, y), b = expected.getPixelAt (x, y);
-            const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                      std::abs (a.getBlue() - b.getBlue()));
-            sum += d;
-            worst = juce::jmax (worst, d);
-        }
-    EXPECT_LT (sum / (picture.getWidth() * picture.getHeight()), 1.5); // anti-aliasing may differ slightly
-    EXPECT_LT (worst, 64);
+    const auto difference = test::differenceOf (picture, expected);
+    EXPECT_LT (difference.mean, 1.5); // anti-aliasing may differ slightly
+    EXPECT_LT (difference.worst, 64);
 }
 
 TEST (CatalogueMenus, ItemsFollowTheCatalogueInTheMenuLook)

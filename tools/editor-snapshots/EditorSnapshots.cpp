@@ -37,6 +37,7 @@
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "support/OwnDisplay.h"
+#include "support/PictureDifference.h"
 #include "widgets/MenuDriver.h"
 #include "widgets/StsResor.h"
 
@@ -167,24 +168,11 @@ namespace
         {"keyboard.png", "part-keyboard.png"},
     };
 
-    /** True when b shows what a does, give or take anti-aliasing: the mean
-        channel difference below 1.5 and none above 63. */
+    /** True when b shows what a does, within the art's tolerance. */
     bool looksTheSame (const juce::Image& a, const juce::Image& b)
     {
-        if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-            return false;
-        double sum = 0.0;
-        int worst = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                const int d = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                          std::abs (p.getBlue() - q.getBlue()));
-                sum += d;
-                worst = juce::jmax (worst, d);
-            }
-        return sum / (a.getWidth() * a.getHeight()) < 1.5 && worst < 64;
+        return a.isValid() && b.isValid() && a.getBounds() == b.getBounds()
+               && korvane::test::differenceOf (a, b).withinArtTolerance();
     }
 
     /** Compares (or with update, copies) the documentation's pictures; 0 when
